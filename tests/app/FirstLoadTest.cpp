@@ -26,7 +26,9 @@ TEST_F(WindowTest, InstalledVersionAgainstOCXVersion) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.installed.toLatin1() + "\n");
         }
-        WriteIni(Parameters({{"BaseHRef", ""}, {"OCXName", "AxGarvex.ocx"}, {"OCXVersion", c.expected},
+        WriteIni(Parameters({{"BaseHRef", ""},
+                             {"OCXName", "AxGarvex.ocx"},
+                             {"OCXVersion", c.expected},
                              {"OCXFolder", folder}}));
         auto w = Open();
         const QColor normal = w->LbVersion->palette().color(QPalette::WindowText);
@@ -50,7 +52,8 @@ TEST_F(WindowTest, ProxyFromTheEnvironment) {
         {"proxy:8080", "", "proxy - 8080 - ", "proxy:8080-"},
         {"proxy", "", "proxy - 80 - ", "proxy-"},
         {"proxy:abc", "", "proxy - 80 - ", "proxy:abc-"},
-        {"http://agent:secret@proxy.garage.fr:3128/", "", "proxy.garage.fr - 3128 - ", "proxy.garage.fr:3128-"},
+        {"http://agent:secret@proxy.garage.fr:3128/", "", "proxy.garage.fr - 3128 - ",
+         "proxy.garage.fr:3128-"},
         {"", "autre:81", "autre - 81 - ", "autre:81-"},
         {"", "", "", ""},
     };
@@ -104,10 +107,16 @@ TEST_F(WindowTest, BadParametersStartTheWindowAndSayWhy) {
          },
          "Aucun paramètre dans la section [Options]"},
         {"unreadable", [this] { QDir().mkpath(IniPath()); }, "Fichier de paramètres illisible : "},
-        {"empty BaseHRef", [this] { WriteIni(Parameters({{"BaseHRef", ""}})); },
+        {"empty BaseHRef",
+         [this] {
+             WriteIni(Parameters({{"BaseHRef", ""}}));
+         },
          "Adresse du serveur (BaseHRef) absente"},
         {"unreachable server",
-         [this] { WriteIni(Parameters({{"BaseHRef", "http://127.0.0.1:1/"}})); }, "Exception : "},
+         [this] {
+             WriteIni(Parameters({{"BaseHRef", "http://127.0.0.1:1/"}}));
+         },
+         "Exception : "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
