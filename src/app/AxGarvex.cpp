@@ -8,6 +8,7 @@
 #include "server/Requests.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,6 +189,13 @@ void TAxGarvex::ActivateFirstWindow() {
     show();
     raise();
     activateWindow();
+}
+
+void TAxGarvex::closeEvent(QCloseEvent* event) {
+    if (OnCloseQuery && !OnCloseQuery())
+        event->ignore();
+    else
+        QMainWindow::closeEvent(event);
 }
 
 void TAxGarvex::changeEvent(QEvent* event) {

@@ -50,6 +50,9 @@ public:
     std::function<void(int extraRows)> HttpGetSearchInfo;
     // Loads the record on screen: the record form sets it.
     std::function<void(bool ReloadFiles)> OnUpdateView;
+    // Asked when the window is to close; false keeps it open. The record form sets it, so that
+    // nothing typed is dropped unasked.
+    std::function<bool()> OnCloseQuery;
 
     // Start-up and reload.
     void ActiveFormCreate();
@@ -105,6 +108,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildForm();

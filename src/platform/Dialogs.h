@@ -6,9 +6,9 @@
 
 namespace platform {
 
-enum class MsgButtons { Ok, YesNo };
+enum class MsgButtons { Ok, YesNo, YesNoCancel };
 enum class MsgIcon { Warning, Error, Information };
-enum class MsgAnswer { Ok, Yes, No };
+enum class MsgAnswer { Ok, Yes, No, Cancel };
 enum class Cursor { Default, Hourglass };
 
 class Dialogs {

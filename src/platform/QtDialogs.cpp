@@ -14,21 +14,35 @@ MsgAnswer QtDialogs::MessageBox(const QString& text, const QString& caption, Msg
     const QMessageBox::Icon qtIcon = icon == MsgIcon::Error         ? QMessageBox::Critical
                                      : icon == MsgIcon::Information ? QMessageBox::Information
                                                                     : QMessageBox::Warning;
-    const bool yesNo = buttons == MsgButtons::YesNo;
-    QMessageBox box(qtIcon, caption, text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                    m_owner);
-    if (yesNo) {
+    QMessageBox::StandardButtons shown = QMessageBox::Ok;
+    if (buttons == MsgButtons::YesNo) shown = QMessageBox::Yes | QMessageBox::No;
+    if (buttons == MsgButtons::YesNoCancel) shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    QMessageBox box(qtIcon, caption, text, shown, m_owner);
+    if (buttons != MsgButtons::Ok) {
         box.button(QMessageBox::Yes)->setText(QStringLiteral("&Oui"));
         box.button(QMessageBox::No)->setText(QStringLiteral("&Non"));
+        // A Yes/No question defaults to the answer that changes nothing; with Cancel, Cancel does.
         box.setDefaultButton(QMessageBox::No);
+    }
+    if (buttons == MsgButtons::YesNoCancel) {
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annuler"));
+        box.setDefaultButton(QMessageBox::Cancel);
     }
     // A busy cursor must not hide that the box waits for an answer.
     const bool busy = QApplication::overrideCursor() != nullptr;
     if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
     const int answer = box.exec();
     if (busy) QApplication::restoreOverrideCursor();
-    if (!yesNo) return MsgAnswer::Ok;
-    return answer == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+    switch (answer) {
+    case QMessageBox::Yes:
+        return MsgAnswer::Yes;
+    case QMessageBox::No:
+        return MsgAnswer::No;
+    case QMessageBox::Cancel:
+        return MsgAnswer::Cancel;
+    default:
+        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
+    }
 }
 
 void QtDialogs::SetCursor(Cursor cursor) {

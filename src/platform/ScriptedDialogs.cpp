@@ -8,7 +8,7 @@ MsgAnswer ScriptedDialogs::MessageBox(const QString& text, const QString& captio
     if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
     if (answers.empty()) {
         ++unexpected;
-        return MsgAnswer::No;
+        return buttons == MsgButtons::YesNoCancel ? MsgAnswer::Cancel : MsgAnswer::No;
     }
     const MsgAnswer a = answers.front();
     answers.pop_front();

@@ -18,8 +18,8 @@ public:
         MsgIcon icon;
     };
 
-    // Answers for the Yes/No boxes, in order. A box with nothing left in the queue answers No
-    // (the answer that changes nothing) and counts as unexpected.
+    // Answers for the Yes/No and Yes/No/Cancel boxes, in order. A box with nothing left in the queue
+    // answers the one that changes nothing (No, or Cancel) and counts as unexpected.
     std::deque<MsgAnswer> answers;
     std::vector<Shown> shown;
     int unexpected = 0;

@@ -4,7 +4,6 @@
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 
 namespace platform {
@@ -78,10 +77,10 @@ void TDatePicker::ShowCalendar() {
     m_calendar->show();
 }
 
+// No key is filtered: a key dropped unseen changes the number typed ("12x5" would become 125);
+// the field's check on leaving refuses what is not a number, with the reason.
 TNumberEdit::TNumberEdit(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^[-+]?[0-9 ]*[.,]?[0-9]*$")), this));
 }
 
 } // namespace platform

@@ -44,7 +44,7 @@ private:
     QCalendarWidget* m_calendar = nullptr;
 };
 
-// An edit for amounts and counts: right-aligned, digits, blanks, one separator and a sign.
+// An edit for amounts and counts, right-aligned.
 class TNumberEdit : public QLineEdit {
     Q_OBJECT
 public:

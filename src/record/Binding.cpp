@@ -4,6 +4,7 @@
 #include "platform/Controls.h"
 #include "platform/Widgets.h"
 #include "record/ChangeTracker.h"
+#include "record/EntryCheck.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -119,6 +120,7 @@ void TLayout::BindEdit(QWidget* control, int page, int index) {
         if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setMaxLength(m_place->Length);
     if (Lists.AttachKeyDown) Lists.AttachKeyDown(control);
     platform::AttachOnChangeUnlessOwn(control, [this](QWidget* sender) { m_changes.EditChange(sender); });
+    m_entryCheck->Watch(control);
     applyColors(control, desc, right);
     platform::SetControlText(control, desc.CurValue);
     if (created) {

@@ -5,8 +5,10 @@
 #include "platform/Widgets.h"
 #include "record/PageStatement.h"
 #include "record/RecordLock.h"
+#include "record/TypedEntry.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace record {
@@ -21,10 +23,23 @@ void TChangeTracker::EditChange(QWidget* sender) {
     TsPage& p = F.State.Pages[page];
     if (index >= int(p.Descs.size()) || !p.Descs[index].ValueControl) return;
     TsDesc& desc = p.Descs[index];
+    desc.CurValue = TypedValue(desc);
+    TestPageUpdate(page);
+}
+
+QString TypedText(const TsDesc& desc) {
     QString text = platform::ControlText(desc.ValueControl);
     if (desc.tInfo == 1 && text == platform::TDatePicker::EmptyText) text.clear();
-    desc.CurValue = text;
-    TestPageUpdate(page);
+    return text;
+}
+
+QString TypedValue(const TsDesc& desc) {
+    const QString text = TypedText(desc);
+    // Only what is typed into an edit is read; a refused text stays as it is, which keeps the
+    // field changed, and the save refuses it.
+    if (!qobject_cast<const QLineEdit*>(desc.ValueControl)) return text;
+    const TypedEntry entry = ReadTypedEntry(desc.tInfo, text);
+    return entry.Accepted ? entry.Value : text;
 }
 
 bool TChangeTracker::TestPageUpdate(int page) {

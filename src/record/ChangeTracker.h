@@ -1,6 +1,8 @@
 #pragma once
 // Change detection: each bound control's change records its field's current value, and its
 // page's statement is rebuilt at once, so the Save button always says whether something waits.
+#include "record/RecordModel.h"
+
 class QWidget;
 
 namespace app {
@@ -10,6 +12,12 @@ class TAxGarvex;
 namespace record {
 
 class TRecordLock;
+
+// The text of a field's control; a date picker's empty mask is no text.
+QString TypedText(const TsDesc& desc);
+// The value the field stores for that text: a typed date, whole number or amount as read by
+// ReadTypedEntry, or the text itself when it is refused.
+QString TypedValue(const TsDesc& desc);
 
 class TChangeTracker {
 public:

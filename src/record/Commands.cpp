@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace record {
 namespace {
@@ -32,11 +33,48 @@ QString sectionValue(server::TXml& record, const char* section, const char* name
 TRecordCommands::TRecordCommands(app::TAxGarvex& form, TChangeTracker& changes, TLayout& layout,
                                  TTabSwitch& tabSwitch)
     : QObject(&form), F(form), m_changes(changes), m_layout(layout), m_tabSwitch(tabSwitch) {
-    connect(form.JvXPBtnActualize, &QPushButton::clicked, this, [this] { JvXPBtnActualizeClick(); });
+    connect(form.JvXPBtnActualize, &QPushButton::clicked, this, [this] {
+        if (ConfirmReload()) JvXPBtnActualizeClick();
+    });
     connect(form.JvXPBtnSave, &QPushButton::clicked, this, [this] { JvXPBtnSaveClick(); });
     connect(form.JvXPBtnNewVO, &QPushButton::clicked, this, [this] { JvXPBtnNewVOClick(); });
     connect(form.JvXPBtnSuppr, &QPushButton::clicked, this, [this] { JvXPBtnSupprClick(); });
     connect(form.JvXPBtnSweep, &QPushButton::clicked, this, [this] { JvXPBtnSweepClick(); });
+}
+
+bool TRecordCommands::HasPendingChanges() const {
+    const app::FormState& s = F.State;
+    const auto pending = [](const auto& item) { return !item.PendingSql.isEmpty(); };
+    return std::any_of(s.Pages.begin(), s.Pages.end(), pending) ||
+           std::any_of(s.FrevoRows.begin(), s.FrevoRows.end(), pending) ||
+           std::any_of(s.ActionLines.begin(), s.ActionLines.end(), pending);
+}
+
+bool TRecordCommands::ConfirmReload() {
+    if (!HasPendingChanges()) return true;
+    return F.Dialogs.MessageBox(QStringLiteral("Des modifications ne sont pas enregistrées.\r\n"
+                                               "Les abandonner et recharger la fiche ?"),
+                                QStringLiteral("Actualiser"),
+                                platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes;
+}
+
+bool TRecordCommands::CloseQuery() {
+    if (!HasPendingChanges()) return true;
+    switch (F.Dialogs.MessageBox(QStringLiteral("Des modifications ne sont pas enregistrées.\r\n"
+                                                "Les enregistrer avant de fermer ?"),
+                                 QStringLiteral("Fermeture"), platform::MsgButtons::YesNoCancel)) {
+    case platform::MsgAnswer::No:
+        return true;
+    case platform::MsgAnswer::Yes:
+        // A save that stops at a field, fails or leaves something unsent keeps the window open.
+        if (SaveChanges() && !HasPendingChanges()) return true;
+        if (F.WarningLine().isEmpty())
+            F.SetWarningLine(
+                QStringLiteral("Des modifications restent à enregistrer : la fenêtre reste ouverte"));
+        return false;
+    default:
+        return false;
+    }
 }
 
 void TRecordCommands::JvXPBtnActualizeClick() {

@@ -42,6 +42,15 @@ public:
     // mandatory field answers whether the record is new, with the focus in that field.
     bool SaveChanges();
 
+    // Whether something typed waits to be saved: a page's statement or a grid row's.
+    bool HasPendingChanges() const;
+    // Asked before the record on screen is reloaded by the user: with changes pending, true only
+    // when the user agrees to drop them.
+    bool ConfirmReload();
+    // Asked before the window closes: with changes pending, the user saves them (the window stays
+    // when that fails), drops them, or stays. True when the window may close.
+    bool CloseQuery();
+
     void JvXPBtnActualizeClick();
     void JvXPBtnSaveClick();
     void JvXPBtnNewVOClick();
@@ -58,8 +67,15 @@ private:
     bool execute(bool insert, const QString& statement, const char* file);
     QWidget* control(int sheet, const char* name) const;
     void focus(QWidget* control);
-    // True (with the focus in it) when the control shows no text.
-    bool missing(QWidget* control);
+    // A field's caption in messages: its descriptor's, else the control's name.
+    QString captionOf(QWidget* control) const;
+    // The save stops at this field: why goes to the warning line, the focus into the field.
+    void refuse(QWidget* control, const QString& message);
+    // True (with the focus in it and "Champ obligatoire" + context) when the control shows no text.
+    bool missing(QWidget* control, const QString& context = {});
+    // False (refused as above) when a changed field of the active page holds a date, whole number
+    // or amount that cannot be stored as typed.
+    bool checkTypedValues();
     bool checkVehicle();
     // The save's result when a customer field is missing, none when the checks pass.
     std::optional<bool> checkCustomer();

@@ -8,6 +8,7 @@
 #include "platform/FormBuilder.h"
 #include "platform/Widgets.h"
 #include "record/ChangeTracker.h"
+#include "record/EntryCheck.h"
 #include "record/FieldValue.h"
 #include "record/Header.h"
 #include "record/RecordKind.h"
@@ -36,7 +37,7 @@ QString flagText(bool flag) {
 } // namespace
 
 TLayout::TLayout(app::TAxGarvex& form, THeader& header, TChangeTracker& changes)
-    : F(form), m_header(header), m_changes(changes) {
+    : F(form), m_header(header), m_changes(changes), m_entryCheck(new TEntryCheck(form)) {
     using platform::Require;
     QWidget* const* sheets = form.Sheets;
     m_panelCompta = Require<QFrame>(sheets[2], "PanelCompta");
@@ -48,6 +49,8 @@ TLayout::TLayout(app::TAxGarvex& form, THeader& header, TChangeTracker& changes)
     m_cVDSite = Require<QWidget>(sheets[1], "cVDSite");
     m_cVNNVO = Require<QWidget>(sheets[2], "cVNNVO");
     m_cVNSite = Require<QWidget>(sheets[2], "cVNSite");
+    m_aSite = Require<QWidget>(sheets[6], "aSite");
+    m_aidCom = Require<QWidget>(sheets[6], "aidCom");
 }
 
 app::FormState& TLayout::state() {
@@ -114,6 +117,7 @@ void TLayout::UpdateTabDesc(bool ReloadFiles, bool SetupPages) {
     F.PanelSplash->hide();
     F.Dialogs.SetCursor(platform::Cursor::Default);
     if (Lists.LayoutPassDone) Lists.LayoutPassDone();
+    enableCustomerSiteAndStaff();
 }
 
 // A vehicle that has a photo keeps its number and site. Without a photo they keep what their
@@ -131,6 +135,15 @@ void TLayout::enableNumberAndSite() {
         fields.second->setEnabled(false);
     }
     if (kind == KindVO) m_marginSheet->setEnabled(true);
+}
+
+// A customer's site and salesperson, once filled, are the super-administrators' to change. Every
+// pass applies it, so a reload shows the same rights as the first load.
+void TLayout::enableCustomerSiteAndStaff() {
+    const app::FormState& s = state();
+    if (s.RecordKind != KindCL || s.RightSuperAdmin) return;
+    for (QWidget* w : {m_aSite, m_aidCom})
+        if (!platform::ControlText(w).isEmpty()) w->setEnabled(false);
 }
 
 void TLayout::readRecordValues() {

@@ -22,6 +22,7 @@ struct FormState;
 namespace record {
 
 class TChangeTracker;
+class TEntryCheck;
 class THeader;
 
 // A reference document the pass needs could not be read: the load stops there.
@@ -80,14 +81,16 @@ private:
     QWidget* containerOf(int page, int idNum);
     void selectValueSource(int page);
     void enableNumberAndSite();
+    void enableCustomerSiteAndStaff();
     void comboEvents(QComboBox* box, int page, int index);
 
     app::TAxGarvex& F;
     THeader& m_header;
     TChangeTracker& m_changes;
+    TEntryCheck* m_entryCheck; // a child of the window
     QWidget* m_panelCompta;
     QAbstractButton *m_newVehicle, *m_marginSheet;
-    QWidget *m_cNVO, *m_cSite, *m_cVDNVO, *m_cVDSite, *m_cVNNVO, *m_cVNSite;
+    QWidget *m_cNVO, *m_cSite, *m_cVDNVO, *m_cVDSite, *m_cVNNVO, *m_cVNSite, *m_aSite, *m_aidCom;
 
     // Working data of one pass.
     const Place* m_place = nullptr;

@@ -39,11 +39,10 @@ TRecordForm::TRecordForm(app::TAxGarvex& form)
     JvXPBtnSMS = Require<QPushButton>(form.centralWidget(), "JvXPBtnSMS");
     LbInfoOptions = Require<QLabel>(form.centralWidget(), "LbInfoOptions");
     PanelCompta = Require<QFrame>(form.Sheets[2], "PanelCompta");
-    aSite = Require<QWidget>(form.Sheets[6], "aSite");
-    aidCom = Require<QWidget>(form.Sheets[6], "aidCom");
     JvXPBtnSMS->hide();
     LbInfoOptions->hide();
     form.OnUpdateView = [this](bool ReloadFiles) { UpdateView(ReloadFiles); };
+    form.OnCloseQuery = [this] { return Commands.CloseQuery(); };
     TabSwitch.SaveChanges = [this] { return Commands.SaveChanges(); };
 }
 
@@ -91,11 +90,6 @@ void TRecordForm::UpdateView(bool ReloadFiles) {
         JvXPBtnSMS->setVisible(developer);
         LbInfoOptions->setVisible(kind == KindVD || kind == KindVN);
         F.ShowDiagnostics(s.RightSuperAdmin);
-        if (kind == KindCL) {
-            // A filled site or salesperson is the super-administrators' to change.
-            for (QWidget* w : {aSite, aidCom})
-                if (!platform::ControlText(w).isEmpty() && !s.RightSuperAdmin) w->setEnabled(false);
-        }
     } catch (const MissingFile& missing) {
         F.WriteTrace(QStringLiteral("UpdateView : fichier absent ") + missing.File);
         if (F.WarningLine().isEmpty())

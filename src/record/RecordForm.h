@@ -43,7 +43,7 @@ public:
     TRecordCommands& Commands; // a child of the window, as the buttons it listens to
 
 private:
-    QWidget *JvXPBtnSMS, *LbInfoOptions, *PanelCompta, *aSite, *aidCom;
+    QWidget *JvXPBtnSMS, *LbInfoOptions, *PanelCompta;
 };
 
 // Builds the record form into the window, which then owns it.

@@ -8,9 +8,11 @@
 #include "platform/Widgets.h"
 #include "record/ChangeTracker.h"
 #include "record/FixedCosts.h"
+#include "record/TypedEntry.h"
 #include "server/Requests.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
@@ -41,9 +43,39 @@ void TRecordCommands::focus(QWidget* control) {
     control->setFocus(Qt::OtherFocusReason);
 }
 
-bool TRecordCommands::missing(QWidget* control) {
-    if (!control || !typedText(control).isEmpty()) return false;
+QString TRecordCommands::captionOf(QWidget* control) const {
+    const int tag = platform::Tag(control);
+    const int page = PageOfTag(tag), index = IndexOfTag(tag);
+    if (tag != 0 && page >= 0 && page <= 9 && index < int(F.State.Pages[page].Descs.size()))
+        return FieldCaption(F.State.Pages[page].Descs[index]);
+    return control->objectName();
+}
+
+void TRecordCommands::refuse(QWidget* control, const QString& message) {
+    F.SetWarningLine(message);
     focus(control);
+}
+
+bool TRecordCommands::missing(QWidget* control, const QString& context) {
+    if (!control || !typedText(control).isEmpty()) return false;
+    refuse(control,
+           QStringLiteral("Champ obligatoire") + context + QStringLiteral(" : ") + captionOf(control));
+    return true;
+}
+
+bool TRecordCommands::checkTypedValues() {
+    const int sheet = F.Tabs->currentIndex();
+    if (sheet < 0 || sheet > 8) return true;
+    for (const TsDesc& desc : F.State.Pages[sheet + 1].Descs) {
+        if (!qobject_cast<const QLineEdit*>(desc.ValueControl)) continue;
+        const QString text = TypedText(desc);
+        if (text == desc.OrigValue) continue;
+        const TypedEntry entry = ReadTypedEntry(desc.tInfo, text);
+        if (entry.Accepted) continue;
+        refuse(desc.ValueControl, QStringLiteral("Valeur refusée, ") + FieldCaption(desc) +
+                                      QStringLiteral(" : « ") + text + QStringLiteral(" » ") + entry.Problem);
+        return false;
+    }
     return true;
 }
 
@@ -57,8 +89,9 @@ bool TRecordCommands::checkVehicle() {
 
     if (QWidget* number = named("NVO")) {
         int value = 0;
+        if (missing(number)) return false;
         if (!platform::TryStrToInt(typedText(number), value) || value == 0) {
-            focus(number);
+            refuse(number, QStringLiteral("Nombre entier non nul attendu : ") + captionOf(number));
             return false;
         }
     }
@@ -66,7 +99,9 @@ bool TRecordCommands::checkVehicle() {
     if (sheet == 2 && (missing(named("InfoModele")) || missing(named("InfoTypeVersion")))) return false;
     if (sheet == 0) {
         QWidget* ordered = named("DateOrdre");
-        if (ordered && !typedText(ordered).isEmpty() && missing(named("Destination"))) return false;
+        if (ordered && !typedText(ordered).isEmpty() &&
+            missing(named("Destination"), QStringLiteral(" quand la date de commande est saisie")))
+            return false;
         QWidget* entered = named("DateEntree");
         QWidget* registered = named("MEC");
         if (entered && registered && !typedText(entered).isEmpty() && !typedText(registered).isEmpty()) {
@@ -74,7 +109,8 @@ bool TRecordCommands::checkVehicle() {
             const platform::TDateTime now = platform::Now();
             if (platform::StrToDateDef(typedText(registered), now) >
                 platform::StrToDateDef(typedText(entered), now)) {
-                focus(registered);
+                refuse(registered, QStringLiteral("Date incohérente : ") + captionOf(registered) +
+                                       QStringLiteral(" après ") + captionOf(entered));
                 return false;
             }
         }
@@ -102,7 +138,10 @@ std::optional<bool> TRecordCommands::checkCustomer() {
         if (s.FlagNewAction && Grids.CheckNewAction && !Grids.CheckNewAction()) return s.FlagNewEnreg;
     }
     if (sheet == 7 && vehicleRows() > 0) {
-        if (platform::StrToIntDef(s.idClient, 0) <= 0) return s.FlagNewVehicle;
+        if (platform::StrToIntDef(s.idClient, 0) <= 0) {
+            F.SetWarningLine(QStringLiteral("Enregistrez d'abord le client, puis son véhicule"));
+            return s.FlagNewVehicle;
+        }
         for (const char* name : {"vInfoMarque", "vInfoModele"})
             if (missing(control(7, name))) return s.FlagNewVehicle;
     }
@@ -177,6 +216,8 @@ bool TRecordCommands::SaveChanges() {
     const bool defaultCursor = F.Dialogs.CurrentCursor() == platform::Cursor::Default;
     m_hourglass = defaultCursor;
     bool sent = false;
+    // A value that cannot be stored as typed is never sent, whatever the record.
+    if (!checkTypedValues()) return false;
     if (KindLabel(s.RecordKind) != u"CL") {
         F.WriteTrace(QStringLiteral("contrôle info véhicule ") + s.idTVO);
         if (!checkVehicle()) return s.FlagNewEnreg;

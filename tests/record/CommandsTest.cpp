@@ -134,6 +134,7 @@ TEST_F(CommandsTest, ReloadingANewRecordShowsTheStoredOneAndLaterSavesUpdateIt) 
     QTest::mouseClick(w->JvXPBtnNewVO, Qt::LeftButton);
     Type(1, "NVO", "999");
     ASSERT_TRUE(w->State.FlagNewEnreg);
+    dialogs.answers = {MsgAnswer::Yes}; // drop the number typed
     QTest::mouseClick(w->JvXPBtnActualize, Qt::LeftButton);
     EXPECT_FALSE(w->State.FlagNewEnreg);
     EXPECT_EQ(platform::ControlText(Field(0, "cNVO")), "4711");
@@ -192,4 +193,100 @@ TEST_F(CommandsTest, AnInsertAnsweredWithoutIdentifierForgetsItBeforeTheReload) 
     w->Http().DropConnection();
     relay.stop();
     serving.join();
+}
+
+TEST_F(CommandsTest, ReloadingWithChangesPendingAsksBeforeDroppingThem) {
+    ShowVehicle("12");
+    TakeRequests("AxInfoVO");
+    QTest::mouseClick(w->JvXPBtnActualize, Qt::LeftButton); // nothing pending: no question
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(TakeRequests("AxInfoVO").size(), 1u);
+
+    Type(1, "PrixVente", "777");
+    dialogs.answers = {MsgAnswer::No};
+    QTest::mouseClick(w->JvXPBtnActualize, Qt::LeftButton);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              "Des modifications ne sont pas enregistrées.\r\nLes abandonner et recharger "
+              "la fiche ?");
+    EXPECT_EQ(dialogs.shown[0].caption, "Actualiser");
+    EXPECT_EQ(dialogs.shown[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(platform::ControlText(DescOf(1, "PrixVente").ValueControl), "777");
+    EXPECT_TRUE(w->JvXPBtnSave->isEnabled());
+    EXPECT_TRUE(TakeRequests("AxInfoVO").empty());
+
+    dialogs.answers = {MsgAnswer::Yes};
+    QTest::mouseClick(w->JvXPBtnActualize, Qt::LeftButton);
+    EXPECT_EQ(TakeRequests("AxInfoVO").size(), 1u);
+    EXPECT_EQ(platform::ControlText(DescOf(1, "PrixVente").ValueControl), "1000.00");
+    EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+    EXPECT_TRUE(Received("AxUpdate").isEmpty());
+    EXPECT_EQ(dialogs.unexpected, 0);
+}
+
+TEST_F(CommandsTest, ClosingWithChangesPendingSavesDropsOrStays) {
+    const int port = web.port();
+    const struct {
+        const char* what;
+        std::vector<MsgAnswer> answers;
+        bool serverDown;
+        bool closes;
+        const char* stored;
+    } cases[] = {
+        {"nothing pending", {}, false, true, "1000"},
+        {"saved first", {MsgAnswer::Yes}, false, true, "777"},
+        {"the save fails", {MsgAnswer::Yes}, true, false, "1000"},
+        {"dropped", {MsgAnswer::No}, false, true, "1000"},
+        {"cancelled", {MsgAnswer::Cancel}, false, false, "1000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowVehicle("12");
+        w->show();
+        dialogs.shown.clear();
+        if (c.answers.size()) Type(1, "PrixVente", "777");
+        dialogs.answers.assign(c.answers.begin(), c.answers.end());
+        if (c.serverDown) web.stop();
+        EXPECT_EQ(w->close(), c.closes);
+        EXPECT_EQ(w->isVisible(), !c.closes);
+        if (c.serverDown) StartServer(port);
+        EXPECT_EQ(Value("SELECT PrixVente FROM tVehicles WHERE idTVO=12"), c.stored);
+        EXPECT_EQ(dialogs.shown.size(), c.answers.size());
+        if (!c.answers.empty()) {
+            EXPECT_EQ(dialogs.shown[0].text,
+                      "Des modifications ne sont pas enregistrées.\r\nLes enregistrer avant "
+                      "de fermer ?");
+            EXPECT_EQ(dialogs.shown[0].caption, "Fermeture");
+            EXPECT_EQ(dialogs.shown[0].buttons, MsgButtons::YesNoCancel);
+        }
+        if (!c.closes) { // what was typed is still there, waiting
+            EXPECT_EQ(platform::ControlText(DescOf(1, "PrixVente").ValueControl), "777");
+            EXPECT_TRUE(w->JvXPBtnSave->isEnabled());
+        }
+        if (c.serverDown) EXPECT_FALSE(w->WarningLine().isEmpty());
+        Sql("UPDATE tVehicles SET PrixVente = 1000 WHERE idTVO = 12;");
+        Received("AxUpdate");
+    }
+}
+
+TEST_F(CommandsTest, ACustomerShowsTheSameRightsAtEveryLoad) {
+    // A user without the super-administrators' right: the customer's filled site and salesperson
+    // are greyed at the first load, and after each reload, by the button or from a search.
+    ShowCustomer("30");
+    const auto rights = [this] {
+        QStringList enabled;
+        for (QWidget* sheet : w->Sheets)
+            for (QWidget* child : sheet->findChildren<QWidget*>())
+                if (!child->objectName().isEmpty())
+                    enabled << child->objectName() + (child->isEnabled() ? "+" : "-");
+        return enabled;
+    };
+    const QStringList first = rights();
+    ASSERT_TRUE(first.contains("aSite-"));
+    ASSERT_TRUE(first.contains("aidCom-"));
+    ASSERT_TRUE(first.contains("aCliNom+"));
+    QTest::mouseClick(w->JvXPBtnActualize, Qt::LeftButton);
+    EXPECT_EQ(rights(), first);
+    Commands().JvXPBtnActualizeClick();
+    EXPECT_EQ(rights(), first);
 }

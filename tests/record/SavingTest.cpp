@@ -181,22 +181,42 @@ TEST_F(SavingTest, TheNewButtonPresetsTheUsersSite) {
     }
 }
 
-TEST_F(SavingTest, AMissingMandatoryFieldTakesTheFocusAndSendsNothing) {
+TEST_F(SavingTest, AMissingMandatoryFieldTakesTheFocusSaysWhyAndSendsNothing) {
     const struct {
         const char* what;
         QString id, idTypeVO;
         std::vector<std::pair<const char*, QString>> typed; // page 1 fields, or page 3 for the order
         const char* focused;
+        QString warning;
     } cases[] = {
-        {"no number", "12", "1", {{"NVO", ""}}, "cNVO"},
-        {"number 0", "12", "1", {{"NVO", "0"}}, "cNVO"},
-        {"number not a number", "12", "1", {{"NVO", "12A"}}, "cNVO"},
-        {"no site", "12", "1", {{"Site", ""}}, "cSite"},
-        {"no make", "12", "1", {{"InfoMarque", ""}}, "cInfoMarque"},
-        {"ordered without destination", "12", "1", {{"DateOrdre", "01/12/2009"}}, "cDestination"},
-        {"registered after its entry", "12", "1", {{"MEC", "02/03/2009"}}, "cMEC"},
-        {"order without model", "21", "3", {{"InfoModele", ""}}, "cVNInfoModele"},
-        {"order without type version", "21", "3", {{"InfoTypeVersion", ""}}, "cVNInfoTypeVersion"},
+        {"no number", "12", "1", {{"NVO", ""}}, "cNVO", "Champ obligatoire : N°"},
+        {"number 0", "12", "1", {{"NVO", "0"}}, "cNVO", "Nombre entier non nul attendu : N°"},
+        {"no site", "12", "1", {{"Site", ""}}, "cSite", "Champ obligatoire : Site"},
+        {"no make", "12", "1", {{"InfoMarque", ""}}, "cInfoMarque", "Champ obligatoire : Marque"},
+        {"ordered without destination",
+         "12",
+         "1",
+         {{"DateOrdre", "01/12/2009"}},
+         "cDestination",
+         "Champ obligatoire quand la date de commande est saisie : Destination"},
+        {"registered after its entry",
+         "12",
+         "1",
+         {{"MEC", "02/03/2009"}},
+         "cMEC",
+         "Date incohérente : MEC après Entrée"},
+        {"order without model",
+         "21",
+         "3",
+         {{"InfoModele", ""}},
+         "cVNInfoModele",
+         "Champ obligatoire : InfoModele"},
+        {"order without type version",
+         "21",
+         "3",
+         {{"InfoTypeVersion", ""}},
+         "cVNInfoTypeVersion",
+         "Champ obligatoire : InfoTypeVersion"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,6 +228,7 @@ TEST_F(SavingTest, AMissingMandatoryFieldTakesTheFocusAndSendsNothing) {
         w->setFocus();
         EXPECT_FALSE(Commands().SaveChanges()); // an existing record stays where it is
         EXPECT_EQ(w->focusWidget(), Field(page - 1, c.focused));
+        EXPECT_EQ(w->WarningLine(), c.warning);
         EXPECT_TRUE(Received("AxUpdate").isEmpty());
         EXPECT_TRUE(w->JvXPBtnSave->isEnabled());
 
@@ -215,7 +236,17 @@ TEST_F(SavingTest, AMissingMandatoryFieldTakesTheFocusAndSendsNothing) {
         EXPECT_TRUE(Commands().SaveChanges());
         EXPECT_TRUE(Received("AxInsert").isEmpty());
     }
-    // A date half typed is no date: it counts as now, after any entry date.
+    // A number that is no number is refused, new record or not: the caller may not go on and drop it.
+    ShowVehicle("12");
+    Type(1, "NVO", "12A");
+    EXPECT_FALSE(Commands().SaveChanges());
+    EXPECT_EQ(w->focusWidget(), Field(0, "cNVO"));
+    EXPECT_EQ(w->WarningLine(), "Valeur refusée, N° : « 12A » n'est pas un nombre entier");
+    w->State.FlagNewEnreg = true;
+    EXPECT_FALSE(Commands().SaveChanges());
+    EXPECT_TRUE(Received("AxInsert").isEmpty());
+
+    // A date half typed is no date: the save refuses it, naming the field.
     ShowVehicle("12");
     Type(1, "MEC", "");
     QTest::keyClick(DescOf(1, "MEC").ValueControl, Qt::Key_Home);
@@ -223,6 +254,7 @@ TEST_F(SavingTest, AMissingMandatoryFieldTakesTheFocusAndSendsNothing) {
     ASSERT_EQ(DescOf(1, "MEC").CurValue, "02/__/____");
     EXPECT_FALSE(Commands().SaveChanges());
     EXPECT_EQ(w->focusWidget(), Field(0, "cMEC"));
+    EXPECT_EQ(w->WarningLine(), "Valeur refusée, MEC : « 02/__/____ » est une date incomplète");
 
     // A first registration on the entry date itself is accepted.
     ShowVehicle("12");

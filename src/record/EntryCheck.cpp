@@ -1,0 +1,88 @@
+#include "EntryCheck.h"
+
+#include "app/AxGarvex.h"
+#include "platform/Controls.h"
+#include "record/ChangeTracker.h"
+#include "record/TypedEntry.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace record {
+namespace {
+
+constexpr const char* kEntryText = "EntryText";
+
+} // namespace
+
+TEntryCheck::TEntryCheck(app::TAxGarvex& form) : QObject(&form), F(form) {}
+
+void TEntryCheck::Watch(QWidget* edit) {
+    if (qobject_cast<QLineEdit*>(edit)) edit->installEventFilter(this);
+}
+
+QString TEntryCheck::RefusalMessage(const TsDesc& desc, const QString& text, const QString& problem,
+                                    const QString& advice) {
+    return QStringLiteral("La valeur « ") + text + QStringLiteral(" » du champ \"") + FieldCaption(desc) +
+           QStringLiteral("\" ") + problem + QStringLiteral(" : ") + advice + u'.';
+}
+
+TsDesc* TEntryCheck::descriptorOf(QWidget* edit) {
+    const int tag = platform::Tag(edit);
+    if (tag == 0) return nullptr;
+    const int page = PageOfTag(tag);
+    if (page < 0 || page > 9) return nullptr;
+    std::vector<TsDesc>& descs = F.State.Pages[page].Descs;
+    const int index = IndexOfTag(tag);
+    if (index >= int(descs.size()) || descs[index].ValueControl != edit) return nullptr;
+    return &descs[index];
+}
+
+bool TEntryCheck::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) return false;
+    auto* edit = static_cast<QWidget*>(watched);
+    TsDesc* desc = descriptorOf(edit);
+    if (!desc || m_refusing || F.State.FlagLoading) return false;
+    if (event->type() == QEvent::FocusIn) {
+        edit->setProperty(kEntryText, TypedText(*desc));
+        return false;
+    }
+    // A pop-up (the calendar, a menu) or another window taking the focus is no leaving.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
+    leave(edit, *desc);
+    return false;
+}
+
+void TEntryCheck::leave(QWidget* edit, TsDesc& desc) {
+    const QString text = TypedText(desc);
+    if (text == desc.OrigValue) return; // what was loaded is never refused
+    const TypedEntry entry = ReadTypedEntry(desc.tInfo, text);
+    if (entry.Accepted) {
+        // A two-digit year shows in full once read.
+        if (desc.tInfo == 1 && !entry.Value.isEmpty() && entry.Value != text)
+            platform::SetControlText(edit, entry.Value);
+        return;
+    }
+    const QVariant before = edit->property(kEntryText);
+    const QString previous = before.isValid() ? before.toString() : desc.OrigValue;
+    m_refusing = true;
+    F.Dialogs.MessageBox(RefusalMessage(desc, text, entry.Problem, entry.Advice) +
+                             QStringLiteral("\r\nLa valeur précédente est remise."),
+                         desc.tInfo == 1 ? QStringLiteral("Contrôle de la date saisie")
+                                         : QStringLiteral("Contrôle de la valeur saisie"));
+    platform::SetControlText(edit, previous);
+    m_refusing = false;
+    // Back into the field once the focus change under way has ended.
+    QPointer<QWidget> guarded(edit);
+    QMetaObject::invokeMethod(
+        edit,
+        [guarded] {
+            if (guarded && guarded->isVisible() && guarded->isEnabled())
+                guarded->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace record
