@@ -70,12 +70,16 @@ struct TsPage {
 
 using TsPages = std::array<TsPage, 10>;
 
-// One grid row of ten cells; row 0 of a grid is its column template.
+// One grid row of ten cells after its state icon; line 0 of a grid is its column template.
 struct TsLine {
-    std::array<TsDesc, 10> Desc;
+    std::array<TsDesc, 10> Desc; // grid columns 1 to 10
+    int State = 0;               // the row-state icon of column 0
     bool Locked = false;
     int MissingCol = 0;
     QString PendingSql;
+
+    TsDesc& Col(int column) { return Desc[column - 1]; }
+    const TsDesc& Col(int column) const { return Desc[column - 1]; }
 };
 
 // A control's descriptor address: (page - 1) * 10000 + index; 0 = none.

@@ -162,7 +162,7 @@ bool TRecordCommands::sendCostRow() {
         if (rows[line].PendingSql.isEmpty()) continue;
         if (execute(F.State.FlagNewFrevo, rows[line].PendingSql, "XmlAXSQLFrevo.xml"))
             for (int c = 1; c <= 8; ++c)
-                rows[line].Desc[c].OrigValue = rows[line].Desc[c].CurValue;
+                rows[line].Col(c).OrigValue = rows[line].Col(c).CurValue;
         if (Grids.TestFrevoUpdate) Grids.TestFrevoUpdate(line);
         return true;
     }
