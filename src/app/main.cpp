@@ -2,6 +2,7 @@
 // front, and "garvex --actualize" makes it re-read its parameters and reload.
 #include "app/AxGarvex.h"
 #include "app/IniStore.h"
+#include "economics/Economics.h"
 #include "lists/PickLists.h"
 #include "platform/Hints.h"
 #include "platform/IniFile.h"
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
     record::TRecordForm& form = record::AttachRecordForm(window);
     lists::PickLists pickLists(window); // goes before the window, with its handlers
     record::ConnectPickLists(form, pickLists);
-    search::TSearchPanel searchPanel(window); // goes before the window, with its handlers
+    economics::TEconomics economics(window, form, pickLists); // after the lists, whose changes it records
+    search::TSearchPanel searchPanel(window);                 // goes before the window, with its handlers
     searchPanel.Reload = [&form] { form.Commands.JvXPBtnActualizeClick(); };
     searchPanel.SaveChanges = [&form] { return form.Commands.SaveChanges(); };
     QObject::connect(&instance, &platform::SingleInstance::MessageReceived, &window,

@@ -118,6 +118,7 @@ void TLayout::UpdateTabDesc(bool ReloadFiles, bool SetupPages) {
     F.Dialogs.SetCursor(platform::Cursor::Default);
     if (Lists.LayoutPassDone) Lists.LayoutPassDone();
     enableCustomerSiteAndStaff();
+    if (LayoutFinished) LayoutFinished();
 }
 
 // A vehicle that has a photo keeps its number and site. Without a photo they keep what their
@@ -172,6 +173,10 @@ void TLayout::readRecordValues() {
             s.LimiteDateDeb = s.LimiteDateFin = s.LimiteDateDebFrevo = s.LimiteDateDebKundor =
                 s.LimiteDateVerrouVNVO = 0;
     }
+
+    double rate = 0;
+    s.TauxTVA =
+        platform::TryStrToFloat(server::XmlValue(record, "Opt_TauxTVA"), rate) && rate > 0 ? rate : 19.6;
 
     TXml section = record;
     server::XmlSelect(section, QStringLiteral("tVO"));

@@ -46,6 +46,8 @@ public:
         std::function<void()> BeginLayoutPass, LayoutPassDone;
     };
     ListHooks Lists;
+    // Run at the end of every pass: the figures computed from the laid-out fields.
+    std::function<void()> LayoutFinished;
 
     void UpdateTabDesc(bool ReloadFiles, bool SetupPages);
     // Descriptor items the last pass read, to watch the cost of laying out.

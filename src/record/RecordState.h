@@ -27,6 +27,7 @@ struct RecordState {
 
     QString UserName, UserUS1;
     QString CurrentSite, RecordOwner, RecordFrevo;
+    double TauxTVA = 19.6; // VAT rate of the margins, percent: the server's Opt_TauxTVA when it gives one
 
     platform::TDateTime LimiteDateDeb = 0, LimiteDateDebFrevo = 0, LimiteDateDebKundor = 0,
                         LimiteDateVerrouVNVO = 0, ServerNow = 0, LimiteDateFin = 0;

@@ -142,6 +142,23 @@ constexpr ControlRow kSheet04[] = {
 };
 
 // Customer identity (the follow-up actions grid comes with its own room).
+// Costs: the grid ngFrevo (made by its room at 8, 8, 924 x 300), then the totals by type, those up
+// to the end of the delivery month on the left, all of them on the right.
+constexpr ControlRow kSheet05[] = {
+    {K::Label, "LbFrevoTotaux", "", 400, 318, 200, 18, "Frevo FDM et Totaux"},
+    {K::Label, "LbFrevoFDM", "", 620, 318, 110, 18, "Fin de mois"},
+    {K::Label, "LbFrevoTous", "", 740, 318, 110, 18, "Tous"},
+    {K::Number, "cFrevoFixeFDM", "", 620, 340, 110, 21},
+    {K::Number, "cFrevoFixe", "", 740, 340, 110, 21},
+    {K::Number, "cFrevoIntFDM", "", 620, 364, 110, 21},
+    {K::Number, "cFrevoInterne", "", 740, 364, 110, 21},
+    {K::Number, "cFrevoExtFDM", "", 620, 388, 110, 21},
+    {K::Number, "cFrevoExterne", "", 740, 388, 110, 21},
+    {K::Number, "cFrevoPrevFDM", "", 620, 412, 110, 21},
+    {K::Number, "cFrevoPrevision", "", 740, 412, 110, 21},
+    {K::Number, "cFrevoTotFDM", "", 620, 436, 110, 21},
+    {K::Number, "cFrevo", "", 740, 436, 110, 21},
+};
 constexpr ControlRow kSheet07[] = {
     {K::Combo, "aSite", "", 110, 8, 130, 21},
     {K::Combo, "aidCom", "", 330, 8, 140, 21},
@@ -228,6 +245,8 @@ std::span<const ControlRow> SheetTable(int sheetIndex) {
         return kSheet03;
     case 3:
         return kSheet04;
+    case 4:
+        return kSheet05;
     case 6:
         return kSheet07;
     case 7:

@@ -1,0 +1,39 @@
+#pragma once
+// The figures computed beside the prices: VAT and margins of a used vehicle, the balance and the
+// treasury and settlement dates of a new one, and who may edit the warranty fields.
+#include <QObject>
+#include <functional>
+
+class QWidget;
+
+namespace app {
+class TAxGarvex;
+}
+
+namespace economics {
+
+class TPrices : public QObject {
+public:
+    explicit TPrices(app::TAxGarvex& form);
+
+    // What the handlers record before recomputing: a typed edit, a list choice.
+    std::function<void(QWidget*sender)> EditChange, CBoxChange;
+
+    // Attaches the change handlers of the price, date and list controls.
+    void AttachHandlers();
+
+    void UpdateTVAetMarges();
+    void UpdateSoldeVN();
+    void UpdateDateEcheanceTresorerie();
+    void UpdateGarantieRights();
+
+private:
+    QWidget* named(int sheet, const char* name) const;
+    double amount(int sheet, const char* name) const;
+    double date(int sheet, const char* name) const;
+    void show(int sheet, const char* name, const QString& text);
+
+    app::TAxGarvex& F;
+};
+
+} // namespace economics

@@ -1,0 +1,209 @@
+#include "LineGrid.h"
+
+#include "platform/Controls.h"
+#include "platform/Widgets.h"
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QCompleter>
+#include <QHeaderView>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace record {
+
+class TLineGridModel : public QAbstractTableModel {
+public:
+    explicit TLineGridModel(TLineGrid& grid) : QAbstractTableModel(&grid), G(grid) {}
+
+    void Reset() {
+        beginResetModel();
+        endResetModel();
+    }
+    void RefreshRow(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() || !G.Lines() || G.Lines()->empty() ? 0 : int(G.Lines()->size()) - 1;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(G.Columns.size()) + 1;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section == 0) return {};
+        return G.Column(section).Caption;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const int line = TLineGrid::LineOf(index.row());
+        const int column = index.column();
+        const TsLine& l = (*G.Lines())[line];
+        if (column == 0) {
+            if (role == Qt::DecorationRole) return stateIcon(l.State);
+            if (role == Qt::ToolTipRole && l.State < G.StateHints.size() && !G.StateHints[l.State].isEmpty())
+                return G.StateHints[l.State];
+            return {};
+        }
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return G.ShownText ? G.ShownText(line, column) : l.Col(column).CurValue;
+        case Qt::BackgroundRole:
+            if (G.CellBackground) return G.CellBackground(line, column);
+            return {};
+        case Qt::ForegroundRole:
+            if (G.CellForeground) return G.CellForeground(line, column);
+            return {};
+        case Qt::TextAlignmentRole:
+            if (G.Column(column).Editor == LineGridColumn::Kind::Number)
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        default:
+            return {};
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (index.column() > 0 && G.CellEditable &&
+            G.CellEditable(TLineGrid::LineOf(index.row()), index.column()))
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (role != Qt::EditRole || index.column() == 0) return false;
+        if (G.CellEdited) G.CellEdited(TLineGrid::LineOf(index.row()), index.column(), value.toString());
+        RefreshRow(index.row());
+        return true;
+    }
+
+private:
+    static QIcon stateIcon(int state) {
+        static const QIcon icons[] = {QIcon(QStringLiteral(":/record/RowDelete.svg")),
+                                      QIcon(QStringLiteral(":/record/RowAdd.svg")),
+                                      QIcon(QStringLiteral(":/record/RowLocked.svg"))};
+        return state >= 0 && state < 3 ? icons[state] : QIcon();
+    }
+
+    TLineGrid& G;
+};
+
+namespace {
+
+using Kind = LineGridColumn::Kind;
+
+// The editor of each column kind; what it holds goes back to the model as text.
+class TLineGridDelegate : public QStyledItemDelegate {
+public:
+    TLineGridDelegate(TLineGrid& grid) : QStyledItemDelegate(&grid), G(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
+        const LineGridColumn& c = G.Column(index.column());
+        switch (c.Editor) {
+        case Kind::Date:
+            return new platform::TDatePicker(parent);
+        case Kind::Number:
+            return new platform::TNumberEdit(parent);
+        case Kind::Memo:
+            return new platform::TMemo(parent);
+        case Kind::Combo:
+        case Kind::EditableCombo: {
+            auto* box = new QComboBox(parent);
+            box->setEditable(c.Editor == Kind::EditableCombo);
+            box->addItems(c.Items);
+            if (box->isEditable()) {
+                if (c.MaxLength > 0) box->lineEdit()->setMaxLength(c.MaxLength);
+                auto* completer = new QCompleter(c.Completion.isEmpty() ? c.Items : c.Completion, box);
+                completer->setCaseSensitivity(Qt::CaseInsensitive);
+                completer->setFilterMode(Qt::MatchStartsWith);
+                box->setCompleter(completer);
+            }
+            return box;
+        }
+        case Kind::Text:
+        default: {
+            auto* edit = new QLineEdit(parent);
+            if (c.MaxLength > 0) edit->setMaxLength(c.MaxLength);
+            return edit;
+        }
+        }
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        platform::SetControlText(editor, index.data(Qt::EditRole).toString());
+        if (auto* box = qobject_cast<QComboBox*>(editor); box && !box->isEditable())
+            box->setCurrentIndex(box->findText(index.data(Qt::EditRole).toString(), Qt::MatchFixedString));
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        QString text = platform::ControlText(editor);
+        if (text == platform::TDatePicker::EmptyText) text.clear();
+        if (text != index.data(Qt::EditRole).toString()) model->setData(index, text, Qt::EditRole);
+    }
+
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex&) const override {
+        editor->setGeometry(option.rect);
+    }
+
+private:
+    TLineGrid& G;
+};
+
+} // namespace
+
+TLineGrid::TLineGrid(QWidget* parent) : QTableView(parent), m_model(new TLineGridModel(*this)) {
+    setModel(m_model);
+    setItemDelegate(new TLineGridDelegate(*this));
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(18);
+    horizontalHeader()->setHighlightSections(false);
+    setTabKeyNavigation(true);
+    connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() == 0 && StateClicked) StateClicked(LineOf(index.row()));
+    });
+}
+
+void TLineGrid::SetLines(std::vector<TsLine>* lines) {
+    m_lines = lines;
+    m_model->Reset();
+    setColumnWidth(0, IconWidth);
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    for (int c = 1; c <= int(Columns.size()); ++c) {
+        setColumnWidth(c, Column(c).Width);
+        setColumnHidden(c, Column(c).Hidden);
+    }
+}
+
+void TLineGrid::RefreshLine(int line) {
+    if (m_lines && line >= 1 && line < int(m_lines->size())) m_model->RefreshRow(RowOf(line));
+}
+
+bool TLineGrid::mayLeaveFor(int row) {
+    if (row < 0 || row == currentIndex().row() || !BeforeSelect) return true;
+    return BeforeSelect(LineOf(row));
+}
+
+void TLineGrid::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex target = indexAt(event->position().toPoint());
+    if (target.isValid() && currentIndex().isValid() && !mayLeaveFor(target.row())) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+QModelIndex TLineGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex next = QTableView::moveCursor(action, modifiers);
+    if (next.isValid() && currentIndex().isValid() && !mayLeaveFor(next.row())) return currentIndex();
+    return next;
+}
+
+} // namespace record

@@ -1,0 +1,71 @@
+#pragma once
+// The grid pattern of the costs and follow-up actions grids: a table over grid lines (TsLine), line
+// 0 the column template and grid row r the line r + 1, a row-state icon in column 0 and the data
+// columns after it, each edited in place by the editor of its kind. What a cell shows, whether it
+// may be edited, what an edit does and what a click on the icon does belong to the grid's owner.
+#include "record/RecordModel.h"
+
+#include <QColor>
+#include <QStringList>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+namespace record {
+
+class TLineGridModel;
+
+struct LineGridColumn {
+    enum class Kind { Text, Date, Number, Combo, EditableCombo, Memo };
+    QString Caption;
+    int Width = 80;
+    bool Hidden = false;
+    Kind Editor = Kind::Text;
+    int MaxLength = 0;      // 0: none
+    QStringList Items;      // combo items
+    QStringList Completion; // what typing completes from, for the editable combos
+};
+
+class TLineGrid : public QTableView {
+public:
+    static constexpr int IconWidth = 22;
+
+    explicit TLineGrid(QWidget* parent = nullptr);
+
+    // Data columns 1 to n.
+    std::vector<LineGridColumn> Columns;
+    // Hints of the row-state icons, by state; an empty hint shows none.
+    QStringList StateHints;
+
+    // The text a cell shows (default: the line's current value).
+    std::function<QString(int line, int column)> ShownText;
+    std::function<bool(int line, int column)> CellEditable;
+    std::function<QColor(int line, int column)> CellBackground, CellForeground;
+    // A cell's text typed or chosen in its editor, for the owner to record.
+    std::function<void(int line, int column, const QString& text)> CellEdited;
+    std::function<void(int line)> StateClicked;
+    // Asked before the selection moves to another line; false keeps it where it is.
+    std::function<bool(int line)> BeforeSelect;
+
+    // The lines shown; the grid keeps the pointer. Call again after lines were added or removed.
+    void SetLines(std::vector<TsLine>* lines);
+    // Repaints one line after its values changed.
+    void RefreshLine(int line);
+    const LineGridColumn& Column(int column) const { return Columns[column - 1]; }
+    // The line of a grid row, and back.
+    static int LineOf(int row) { return row + 1; }
+    static int RowOf(int line) { return line - 1; }
+    std::vector<TsLine>* Lines() const { return m_lines; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    bool mayLeaveFor(int row);
+
+    TLineGridModel* m_model;
+    std::vector<TsLine>* m_lines = nullptr;
+};
+
+} // namespace record

@@ -1,0 +1,204 @@
+// The costs grid and the margins on the real window, against the web server: what the controls
+// show, the statements the server receives and the rows of its database.
+#include "economics/Economics.h"
+#include "record/LineGrid.h"
+#include "record/SavingFixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using platform::MsgAnswer;
+
+class EconomicsTest : public SavingTest {
+protected:
+    std::unique_ptr<economics::TEconomics> eco;
+
+    void SetUp() override {
+        SavingTest::SetUp();
+        Sql(R"(
+INSERT INTO ListRubrics VALUES ('ModeTVA', 1, '..', 'TVA sur marge'), ('ModeTVA', 2, '..', 'TVA récupérable (HT)'),
+  ('TypeFrevo', 1, '..', 'interne'), ('TypeFrevo', 2, '..', 'externe'), ('TypeFrevo', 3, '..', 'fixe'),
+  ('LibFrevo', 1, '..', 'Carrosserie'), ('Fournisseur', 1, '..', 'GARAGE DU NORD');
+UPDATE tVehicles SET PrixVente = 10000, PrixReprise = 8000, TPVO = 0, PrixGarantie = 200, ModeTVA = 1,
+  DateLivraison = '2009-03-15' WHERE idTVO = 12;
+INSERT INTO [tVO - Frevo] (idFrevo, idVO, DateFrevo, LibelleFrevo, NComptable, NomFournisseur, NFacture, TypeFrevo,
+  MontantHT) VALUES
+  (1, 12, '2009-03-02', 'Carrosserie', '', 'GARAGE DU NORD', '', 'Fixe', 150),
+  (2, 12, '2009-03-31', 'Pneus', '411', 'PNEUS SA', 'F12', 'interne', 250),
+  (3, 12, '2009-04-01', 'Peinture', '', '', '', 'EXTERNE', 60),
+  (4, 12, '2009-03-10', 'Divers', '', '', '', '', 40);
+)");
+        for (auto [field, caption, tControl, tInfo, tag] :
+             {std::tuple{"ModeTVA", "Mode TVA :", 112, 4, "SVO"},
+              {"PrixReprise", "Reprise :", 109, 5, "SVO"},
+              {"TPVO", "TPVO :", 109, 5, "SVO"},
+              {"PrixGarantie", "Garantie :", 109, 5, "SVO"},
+              {"TVA", "TVA :", 109, 5, "READONLY"},
+              {"MBrute", "Marge brute :", 109, 5, "READONLY"},
+              {"TotFrevo", "Total Frevo :", 109, 5, "READONLY"},
+              {"MNette", "Marge nette :", 109, 5, "READONLY"},
+              {"DateLivraison", "Livraison :", 109, 1, "SVO"}})
+            AddField("fVO1", field, caption, 0, 0, 1500, tControl, tInfo, tag);
+        Page("_TVO", 5, "fFRV", "c", "tVO - Frevo");
+        AddField("fFRV", "idTVO", "", 0, 0, 0, 109, 4, "READONLY");
+        for (const char* total : {"FrevoFixeFDM", "FrevoFixe", "FrevoIntFDM", "FrevoInterne", "FrevoExtFDM",
+                                  "FrevoExterne", "FrevoPrevFDM", "FrevoPrevision", "FrevoTotFDM", "Frevo"})
+            AddField("fFRV", total, "", 0, 0, 1500, 109, 5, "READONLY");
+        const struct {
+            const char *field, *caption, *tag;
+            int width, tInfo;
+        } columns[] = {{"idFrevo", "N°", "SVO", 600, 4},
+                       {"DateFrevo", "Date", "SVO", 1740, 1},
+                       {"LibelleFrevo", "Libellé", "SVO", 2250, 2},
+                       {"NComptable", "N° Comptable", "COMPTA", 1200, 2},
+                       {"NomFournisseur", "Fournisseur", "SVO", 2910, 2},
+                       {"NFacture", "N° Facture", "SVO", 1200, 2},
+                       {"TypeFrevo", "Type", "SVO", 1200, 2},
+                       {"MontantHT", "Montant HT", "SVO", 1350, 5}};
+        for (const auto& c : columns) {
+            Desc d;
+            d.descInfo = "gFrev";
+            d.txtInfo = c.caption;
+            d.vInfo = c.field;
+            d.tag = c.tag;
+            d.width = std::to_string(c.width);
+            d.tInfo = std::to_string(c.tInfo);
+            d.tControl = "109";
+            Add(d);
+        }
+    }
+    void TearDown() override {
+        eco.reset();
+        SavingTest::TearDown();
+    }
+
+    // The program's composition: record form, pick lists, economics; then the first load.
+    void ShowWithEconomics(const QString& id = "12") {
+        eco.reset();
+        lists.reset();
+        w = Create({{"idTVO", id}, {"idClient", ""}});
+        lists = std::make_unique<lists::PickLists>(*w);
+        record::ConnectPickLists(Form(*w), *lists);
+        eco = std::make_unique<economics::TEconomics>(*w, Form(*w), *lists);
+        w->Timer1Timer();
+    }
+    record::TLineGrid* Grid() { return eco->Frevo.ngFrevo; }
+    QString Shown(int sheet, const char* name) { return platform::ControlText(Field(sheet, name)); }
+    QString Cell(int row, int column) { return Grid()->model()->index(row, column).data().toString(); }
+    void Edit(int row, int column, const QString& text) {
+        Grid()->model()->setData(Grid()->model()->index(row, column), text, Qt::EditRole);
+    }
+    void ClickState(int row) {
+        const QRect r = Grid()->visualRect(Grid()->model()->index(row, 0));
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    std::vector<record::TsLine>& Lines() { return w->State.FrevoRows; }
+};
+
+TEST_F(EconomicsTest, CostsLoadWithTheirTotalsAndFeedTheMargins) {
+    ShowWithEconomics();
+    // Margins before the costs tab was shown: the record's own total of the costs.
+    EXPECT_EQ(Shown(0, "ccTVA"), "327.76");
+    EXPECT_EQ(Shown(0, "cMBrute"), "1672.24");
+    EXPECT_EQ(Shown(0, "cTotFrevo"), "500.00");
+    EXPECT_EQ(Shown(0, "cMNette"), "972.24");
+
+    w->Tabs->setCurrentIndex(4);
+    ASSERT_EQ(Grid()->model()->rowCount(), 5); // four costs and the new-row line
+    EXPECT_EQ(Cell(0, 2), "02/03/2009");
+    EXPECT_EQ(Cell(1, 8), "40.00"); // by date
+    EXPECT_EQ(Cell(2, 8), "250.00");
+    EXPECT_EQ(Grid()->model()->headerData(4, Qt::Horizontal).toString(), "N° Comptable");
+    EXPECT_EQ(Cell(4, 2), platform::DateToStr(platform::Date()));
+    EXPECT_EQ(Cell(4, 7), "interne");
+    // Delivered on 15/03: costs up to 31/03 are the month's, the one of 01/04 is not.
+    EXPECT_EQ(Shown(4, "cFrevoFixe"), "150.00");
+    EXPECT_EQ(Shown(4, "cFrevoInterne"), "250.00");
+    EXPECT_EQ(Shown(4, "cFrevoExterne"), "60.00");
+    EXPECT_EQ(Shown(4, "cFrevoPrevision"), "40.00");
+    EXPECT_EQ(Shown(4, "cFrevo"), "500.00");
+    EXPECT_EQ(Shown(4, "cFrevoExtFDM"), "");
+    EXPECT_EQ(Shown(4, "cFrevoTotFDM"), "440.00");
+    EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+
+    // VAT recoverable: no VAT, the margin before tax.
+    auto* mode = Field<QComboBox>(0, "cModeTVA");
+    ASSERT_EQ(mode->count(), 2);
+    mode->setCurrentIndex(1);
+    EXPECT_EQ(Shown(0, "ccTVA"), "0.00");
+    EXPECT_EQ(Shown(0, "cMBrute"), "1672.24");
+    EXPECT_EQ(Shown(0, "cMNette"), "972.24");
+}
+
+TEST_F(EconomicsTest, AnEditedAmountIsSavedAndTheMarginFollows) {
+    ShowWithEconomics();
+    w->Tabs->setCurrentIndex(4);
+    Edit(0, 8, "120,5");
+    EXPECT_EQ(Lines()[1].Col(8).CurValue, "120.50");
+    EXPECT_EQ(Lines()[1].PendingSql, "Update [tVO - Frevo] set MontantHT=120.50 where (idFrevo=1)");
+    EXPECT_TRUE(w->JvXPBtnSave->isEnabled());
+    EXPECT_EQ(Shown(4, "cFrevo"), "470.50");
+    EXPECT_EQ(Shown(0, "cMNette"), "1001.74");
+
+    Edit(0, 3, "Carrosserie avant");
+    const QString both =
+        "Update [tVO - Frevo] set LibelleFrevo='Carrosserie avant',MontantHT=120.50 where (idFrevo=1)";
+    EXPECT_EQ(Lines()[1].PendingSql, both);
+    QTest::mouseClick(w->JvXPBtnSave, Qt::LeftButton);
+    EXPECT_EQ(Received("AxUpdate"), QStringList{both});
+    EXPECT_TRUE(Lines()[1].PendingSql.isEmpty());
+    EXPECT_EQ(Value("SELECT MontantHT || ' ' || LibelleFrevo FROM [tVO - Frevo] WHERE idFrevo=1"),
+              "120.5 Carrosserie avant");
+    EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+
+    // Not a number: refused with the reason, nothing changed.
+    dialogs.shown.clear();
+    Edit(2, 8, "12x5");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.contains("n'est pas un montant"));
+    EXPECT_EQ(Lines()[3].Col(8).CurValue, "250.00");
+    EXPECT_TRUE(Lines()[3].PendingSql.isEmpty());
+}
+
+TEST_F(EconomicsTest, AddingAndDeletingRowsGoStraightToTheServer) {
+    ShowWithEconomics();
+    w->Tabs->setCurrentIndex(4);
+    ClickState(4); // the new-row line: today, "interne"
+    const QStringList inserted = Received("AxInsert");
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0], "Insert into [tVO - Frevo] (DateFrevo,TypeFrevo, idVO, idFrevo ) Values (#" +
+                               platform::FormatDateTime(u"mm/dd/yyyy", platform::Date()) +
+                               "#,'interne', 12, :NewID)");
+    EXPECT_EQ(Value("SELECT count(*) FROM [tVO - Frevo] WHERE idVO=12"), "5");
+    ASSERT_EQ(Grid()->model()->rowCount(), 6); // reloaded: the new cost is an ordinary row
+
+    ClickState(0); // delete the first cost, without a question
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(Received("AxUpdate"), QStringList{"Delete * from [tVO - Frevo] where (idFrevo=1)"});
+    EXPECT_EQ(Value("SELECT count(*) FROM [tVO - Frevo] WHERE idFrevo=1"), "0");
+    EXPECT_EQ(Grid()->model()->rowCount(), 5);
+}
+
+TEST_F(EconomicsTest, AnAccountingNumberLocksTheRowForOthersThanAccountants) {
+    Sql("DELETE FROM UserGroups WHERE GName = 'COMPTA';");
+    ShowWithEconomics();
+    w->Tabs->setCurrentIndex(4);
+    const record::TsLine& invoiced = Lines()[3]; // accounting number 411 and invoice F12
+    EXPECT_TRUE(invoiced.Locked);
+    EXPECT_EQ(invoiced.State, economics::TFrevoGrid::Kept);
+    EXPECT_FALSE(Grid()->model()->flags(Grid()->model()->index(2, 8)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(Grid()->model()->flags(Grid()->model()->index(0, 4)).testFlag(Qt::ItemIsEditable));
+    EXPECT_TRUE(Grid()->model()->flags(Grid()->model()->index(0, 8)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(Grid()->model()->flags(Grid()->model()->index(4, 8)).testFlag(Qt::ItemIsEditable));
+    EXPECT_TRUE(Grid()->model()->flags(Grid()->model()->index(4, 2)).testFlag(Qt::ItemIsEditable));
+    EXPECT_EQ(Grid()->model()->index(2, 3).data(Qt::BackgroundRole).value<QColor>(),
+              platform::InactiveBorderColor());
+    EXPECT_EQ(Grid()->model()->index(2, 0).data(Qt::ToolTipRole).toString(), "");
+    EXPECT_EQ(Grid()->model()->index(0, 0).data(Qt::ToolTipRole).toString(), "pour supprimer ce Frevo");
+    ClickState(2);
+    EXPECT_TRUE(Received("AxUpdate").isEmpty());
+    // The warranty price is the accountants' once a validation date is set; before, the sales staff's.
+    EXPECT_TRUE(Field(0, "cPrixGarantie")->isEnabled());
+}
