@@ -152,9 +152,25 @@ public:
             for (int i = 0; i < m_options.customersPerDealership; ++i) customers.push_back(customer(d));
             for (int i = 0; i < m_options.vehiclesPerDealership; ++i) vehicle(d, customers, i);
         }
+        showcaseCosts();
     }
 
 private:
+    // The first used vehicle of the demo shows a cost of each type, one booked by the accountants
+    // (grey and not deletable for the others). Fixed rows, so the random draws of the rest stay.
+    void showcaseCosts() {
+        m_c.exec("INSERT INTO [tVO - Frevo] (idVO, DateFrevo, LibelleFrevo, NComptable, NomFournisseur, NFacture,"
+                 " TypeFrevo, MontantHT)"
+                 " SELECT v.idVO, date(v.DateEntree, c.days), c.label, c.booked, c.supplier, c.invoice, c.type, c.amount"
+                 " FROM tVehicles v, (SELECT '+1 day' AS days, 'Frais de dossier' AS label, '' AS booked,"
+                 "   '' AS supplier, '' AS invoice, 'fixe' AS type, 150 AS amount"
+                 "   UNION ALL SELECT '+3 days', 'Carrosserie', '606112', 'CARROSSERIE DU NORD', 'F004711', 'externe',"
+                 "   420.5"
+                 "   UNION ALL SELECT '+4 days', 'Nettoyage', '', '', '', 'interne', 80"
+                 "   UNION ALL SELECT '+6 days', 'Pneumatiques', '', '', '', 'prévision', 260) c"
+                 " WHERE v.idTVO = 1001");
+    }
+
     const std::vector<std::string>& L(const char* type) { return m_lists[type]; }
     std::string code(const char* type) { // the code part of a "code : label" item
         const std::string item = m_rng.pick(L(type));

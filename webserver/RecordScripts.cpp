@@ -48,7 +48,7 @@ void writeUser(XmlAnswer& xml, Connection& c, std::string_view userId) {
     xml.open("OptDates");
     {
         auto q = c.query("SELECT Opt_LimiteDateDeb, Opt_LimiteDateDebFrevo, Opt_LimiteDateDebKundor, "
-                         "Opt_LimiteDateVerrouVNVO FROM OptDates WHERE Concession=?");
+                         "Opt_LimiteDateVerrouVNVO, Opt_TauxTVA FROM OptDates WHERE Concession=?");
         q.bind(1, concession);
         if (q.step()) writeColumns(xml, q);
     }

@@ -92,8 +92,9 @@ CREATE TABLE Sites (Concession TEXT COLLATE NOCASE, Site TEXT COLLATE NOCASE, Ma
 CREATE TABLE Staff (idCom INTEGER PRIMARY KEY, Concession TEXT COLLATE NOCASE, cNom TEXT COLLATE NOCASE, Site TEXT COLLATE NOCASE);
 CREATE TABLE Users (idUser TEXT COLLATE NOCASE PRIMARY KEY, Name_ TEXT COLLATE NOCASE, Concession TEXT COLLATE NOCASE, UserSite TEXT COLLATE NOCASE, US1 TEXT COLLATE NOCASE);
 CREATE TABLE UserGroups (idUser TEXT COLLATE NOCASE, GName TEXT COLLATE NOCASE, PRIMARY KEY (idUser, GName));
+-- Opt_TauxTVA: the VAT rate of the margins, percent (the client's own rate when empty).
 CREATE TABLE OptDates (Concession TEXT COLLATE NOCASE PRIMARY KEY, Opt_LimiteDateDeb DATE,
-  Opt_LimiteDateDebFrevo DATE, Opt_LimiteDateDebKundor DATE, Opt_LimiteDateVerrouVNVO DATE);
+  Opt_LimiteDateDebFrevo DATE, Opt_LimiteDateDebKundor DATE, Opt_LimiteDateVerrouVNVO DATE, Opt_TauxTVA TEXT);
 -- Structure descriptors, in document order; Concession '..' is common to all dealerships.
 CREATE TABLE StructDesc (
   Position INTEGER PRIMARY KEY, Concession TEXT COLLATE NOCASE, descInfo TEXT COLLATE NOCASE, idNum TEXT COLLATE NOCASE, txtInfo TEXT COLLATE NOCASE,

@@ -132,6 +132,18 @@ TEST_F(EconomicsTest, CostsLoadWithTheirTotalsAndFeedTheMargins) {
     EXPECT_EQ(Shown(0, "cMNette"), "972.24");
 }
 
+TEST_F(EconomicsTest, TheServerGivesTheVatRate) {
+    Sql("UPDATE OptDates SET Opt_TauxTVA = '20';");
+    ShowWithEconomics();
+    EXPECT_EQ(Shown(0, "ccTVA"), "333.33");
+    EXPECT_EQ(Shown(0, "cMBrute"), "1666.67");
+    EXPECT_EQ(Shown(0, "cMNette"), "966.67");
+    // Not a rate: the margins keep the client's own.
+    Sql("UPDATE OptDates SET Opt_TauxTVA = 'vingt';");
+    ShowWithEconomics();
+    EXPECT_EQ(Shown(0, "ccTVA"), "327.76");
+}
+
 TEST_F(EconomicsTest, AnEditedAmountIsSavedAndTheMarginFollows) {
     ShowWithEconomics();
     w->Tabs->setCurrentIndex(4);

@@ -18,7 +18,7 @@ INSERT INTO Concessions VALUES ('C1', 'Concession Une');
 INSERT INTO Sites (Concession, Site, Marques) VALUES ('C1', 'LILLE', 'ORLANE'), ('C1', 'LENS', 'ORLANE');
 INSERT INTO Users VALUES ('1000042', 'Martin', 'C1', 'LILLE', 'LILLE');
 INSERT INTO UserGroups VALUES ('1000042', 'USER_SVO'), ('1000042', 'KUNDOR');
-INSERT INTO OptDates VALUES ('C1', '2009-01-01', '2009-01-01', '2009-01-01', '2008-01-01');
+INSERT INTO OptDates VALUES ('C1', '2009-01-01', '2009-01-01', '2009-01-01', '2008-01-01', NULL);
 INSERT INTO ListRubrics VALUES ('TVTypeVO', 1, '..', 'Tous'), ('TVTypeVO', 2, '..', 'VO'),
   ('TVTypeVO', 3, '..', 'VN'), ('TVTypeVO', 4, '..', 'VD'), ('Site', 1, 'C1', 'LILLE'), ('Site', 2, 'C1', 'LENS');
 INSERT INTO tVehicles (idTVO, idVO, TypeVO, StatutVD, Concession, Site, NVO, Immatriculation, InfoMarque,
