@@ -6,10 +6,12 @@
 #include "lists/ReferenceLists.h"
 #include "platform/Controls.h"
 #include "platform/DelphiNumbers.h"
+#include "platform/FormBuilder.h"
 #include "record/Rights.h"
 #include "record/TypedEntry.h"
 
 #include <QComboBox>
+#include <QEvent>
 
 namespace economics {
 
@@ -20,7 +22,25 @@ constexpr int VO = 0, VN = 2;
 
 } // namespace
 
-TPrices::TPrices(app::TAxGarvex& form) : QObject(&form), F(form) {}
+TPrices::TPrices(app::TAxGarvex& form)
+    : QObject(&form), F(form), m_panelCompta(platform::Require<QWidget>(form.Sheets[VN], "PanelCompta")),
+      m_lbPanelCompta(platform::Require<QWidget>(m_panelCompta, "LbPanelCompta")),
+      m_unfoldedHeight(m_panelCompta->height()) {
+    m_lbPanelCompta->setCursor(Qt::PointingHandCursor);
+    m_lbPanelCompta->installEventFilter(this);
+}
+
+bool TPrices::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_lbPanelCompta && event->type() == QEvent::MouseButtonRelease) LbPanelComptaClick();
+    return false;
+}
+
+void TPrices::LbPanelComptaClick() {
+    constexpr int folded = 25;
+    const QRect g = m_panelCompta->geometry();
+    const int height = g.height() != folded ? folded : m_unfoldedHeight;
+    m_panelCompta->setGeometry(g.x(), g.bottom() + 1 - height, g.width(), height);
+}
 
 QWidget* TPrices::named(int sheet, const char* name) const {
     return F.Sheets[sheet]->findChild<QWidget*>(QString::fromLatin1(name));

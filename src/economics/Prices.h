@@ -26,6 +26,11 @@ public:
     void UpdateSoldeVN();
     void UpdateDateEcheanceTresorerie();
     void UpdateGarantieRights();
+    // Folds the accounting panel to its title line, or unfolds it; its bottom edge stays in place.
+    void LbPanelComptaClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* named(int sheet, const char* name) const;
@@ -34,6 +39,8 @@ private:
     void show(int sheet, const char* name, const QString& text);
 
     app::TAxGarvex& F;
+    QWidget *m_panelCompta, *m_lbPanelCompta;
+    int m_unfoldedHeight;
 };
 
 } // namespace economics

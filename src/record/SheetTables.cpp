@@ -80,7 +80,8 @@ constexpr ControlRow kSheet02[] = {
 // New-vehicle order, its options list, the accounting panel and the reservation notice.
 constexpr ControlRow kSheet03[] = {
     {K::Panel, "PanelCompta", "", 5, 312, 640, 128},
-    {K::Label, "LbCompta", "PanelCompta", 8, 4, 300, 18, "Comptabilité"},
+    {K::Label, "LbPanelCompta", "PanelCompta", 8, 4, 300, 18, "Suivi Comptabilité",
+     "cliquer pour replier ou déplier le suivi comptable"},
     {K::Number, "cVNNVO", "", 150, 6, 160, 21},
     {K::Combo, "cVNSite", "", 150, 29, 160, 21},
     {K::Combo, "cVNidCom", "", 150, 52, 160, 21},

@@ -1,6 +1,7 @@
 // The costs grid and the margins on the real window, against the web server: what the controls
 // show, the statements the server receives and the rows of its database.
 #include "economics/Economics.h"
+#include "platform/Widgets.h"
 #include "record/LineGrid.h"
 #include "record/SavingFixture.h"
 
@@ -20,7 +21,8 @@ protected:
         Sql(R"(
 INSERT INTO ListRubrics VALUES ('ModeTVA', 1, '..', 'TVA sur marge'), ('ModeTVA', 2, '..', 'TVA récupérable (HT)'),
   ('TypeFrevo', 1, '..', 'interne'), ('TypeFrevo', 2, '..', 'externe'), ('TypeFrevo', 3, '..', 'fixe'),
-  ('LibFrevo', 1, '..', 'Carrosserie'), ('Fournisseur', 1, '..', 'GARAGE DU NORD');
+  ('LibFrevo', 1, '..', 'Carrosserie'), ('Fournisseur', 1, '..', 'GARAGE DU NORD'),
+  ('TypeFinancementDelai', 1, '..', '30'), ('TypeFinancementDelai', 2, '..', 'CREDIT : 45');
 UPDATE tVehicles SET PrixVente = 10000, PrixReprise = 8000, TPVO = 0, PrixGarantie = 200, ModeTVA = 1,
   DateLivraison = '2009-03-15' WHERE idTVO = 12;
 INSERT INTO [tVO - Frevo] (idFrevo, idVO, DateFrevo, LibelleFrevo, NComptable, NomFournisseur, NFacture, TypeFrevo,
@@ -39,7 +41,8 @@ INSERT INTO [tVO - Frevo] (idFrevo, idVO, DateFrevo, LibelleFrevo, NComptable, N
               {"MBrute", "Marge brute :", 109, 5, "READONLY"},
               {"TotFrevo", "Total Frevo :", 109, 5, "READONLY"},
               {"MNette", "Marge nette :", 109, 5, "READONLY"},
-              {"DateLivraison", "Livraison :", 109, 1, "SVO"}})
+              {"DateLivraison", "Livraison :", 109, 1, "SVO"},
+              {"DateValidationGarantie", "Validation :", 109, 1, "COMPTA"}})
             AddField("fVO1", field, caption, 0, 0, 1500, tControl, tInfo, tag);
         Page("_TVO", 5, "fFRV", "c", "tVO - Frevo");
         AddField("fFRV", "idTVO", "", 0, 0, 0, 109, 4, "READONLY");
@@ -213,4 +216,116 @@ TEST_F(EconomicsTest, AnAccountingNumberLocksTheRowForOthersThanAccountants) {
     EXPECT_TRUE(Received("AxUpdate").isEmpty());
     // The warranty price is the accountants' once a validation date is set; before, the sales staff's.
     EXPECT_TRUE(Field(0, "cPrixGarantie")->isEnabled());
+}
+
+TEST_F(EconomicsTest, DatesOfTheCostsStayWithinTheirPeriod) {
+    ShowWithEconomics();
+    w->Tabs->setCurrentIndex(4);
+    Edit(0, 2, "31/12/2008");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, "Contrôle de la date Frevo");
+    EXPECT_EQ(dialogs.shown[0].text,
+              "La valeur du champ \"DateFrevo\" doit être comprise entre le \"01/01/2009\" et le \"" +
+                  platform::DateToStr(w->State.LimiteDateFin) + "\"");
+    EXPECT_EQ(Cell(0, 2), "02/03/2009");
+    EXPECT_TRUE(Lines()[1].PendingSql.isEmpty());
+    Edit(0, 2, "31/02/2009"); // no such day: refused, not taken as today
+    EXPECT_EQ(dialogs.shown.back().caption, "Contrôle de la date saisie");
+    EXPECT_EQ(Cell(0, 2), "02/03/2009");
+    Edit(0, 2, "1/3/09");
+    EXPECT_EQ(Cell(0, 2), "01/03/2009");
+    EXPECT_EQ(Lines()[1].PendingSql, "Update [tVO - Frevo] set DateFrevo=#03/01/2009# where (idFrevo=1)");
+}
+
+TEST_F(EconomicsTest, LeavingAnEditedRowSavesIt) {
+    ShowWithEconomics();
+    w->Tabs->setCurrentIndex(4);
+    w->show();
+    Grid()->setCurrentIndex(Grid()->model()->index(0, 8));
+    Edit(0, 8, "99");
+    const QRect next = Grid()->visualRect(Grid()->model()->index(1, 3));
+    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, next.center());
+    EXPECT_EQ(Received("AxUpdate"),
+              QStringList{"Update [tVO - Frevo] set MontantHT=99.00 where (idFrevo=1)"});
+    EXPECT_EQ(Grid()->currentIndex().row(), 1);
+    // Refused by the server: the row keeps its change and the selection stays.
+    Edit(1, 8, "41");
+    Sql("CREATE TRIGGER refuse BEFORE UPDATE ON [tVO - Frevo] BEGIN SELECT RAISE(ABORT, 'ligne bloquée'); "
+        "END;");
+    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {},
+                      Grid()->visualRect(Grid()->model()->index(2, 3)).center());
+    EXPECT_EQ(Grid()->currentIndex().row(), 1);
+    EXPECT_TRUE(w->WarningLine().contains("ligne bloquée"));
+    EXPECT_EQ(Lines()[2].PendingSql, "Update [tVO - Frevo] set MontantHT=41.00 where (idFrevo=4)");
+    EXPECT_EQ(Value("SELECT MontantHT FROM [tVO - Frevo] WHERE idFrevo=4"), "40");
+}
+
+TEST_F(EconomicsTest, TheWarrantyFieldsBelongToWhom) {
+    const struct {
+        const char* what;
+        const char* groups;
+        const char* validated;
+        bool allowed;
+    } cases[] = {
+        {"accountant, validated", "('1000042', 'COMPTA'), ('1000042', 'USER_SVO')", "'2009-04-01'", true},
+        {"sales, not validated", "('1000042', 'USER_SVO')", "NULL", true},
+        {"sales, validated", "('1000042', 'USER_SVO')", "'2009-04-01'", false},
+        {"neither", "('1000042', 'KUNDOR')", "NULL", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql(std::string("DELETE FROM UserGroups; INSERT INTO UserGroups VALUES ") + c.groups +
+            "; UPDATE tVehicles SET DateValidationGarantie = " + c.validated + " WHERE idTVO = 12;");
+        ShowWithEconomics();
+        for (const char* name : {"cTypeGarantie", "cDureeGarantie", "cPrixGarantie", "cMtComIntermediaire"})
+            EXPECT_EQ(Field(0, name)->isEnabled(), c.allowed) << name;
+    }
+}
+
+TEST_F(EconomicsTest, AnOrdersBalanceAndDueDates) {
+    ShowWithEconomics();
+    const auto type = [this](const char* name, const QString& text) {
+        platform::SetControlText(Field(2, name), text);
+    };
+    type("cVNPrixVente", "25 000");
+    type("cVNVFinancement", "15000");
+    type("cVNReprPrix", "4000,50");
+    type("cVNMontantAcompte", "1500");
+    EXPECT_EQ(Shown(2, "cVNSolde"), "4499.50");
+
+    type("cVNDateAchat", "02/05/2009");
+    EXPECT_EQ(Shown(2, "cVNDateFacture"), "02/05/2009"); // the invoice date follows the purchase
+    type("cVNDateLivraison", "10/05/2009");
+    type("cVNDateEcheance", "12/05/2009");
+    EXPECT_EQ(Shown(2, "cVNDateEchTresorerie"), "12/05/2009");
+    type("cVNDateEcheance", "20/05/2009");
+    EXPECT_EQ(Shown(2, "cVNDateEchTresorerie"), "15/05/2009");
+    type("cVNDateDeclareLivre", "08/05/2009");
+    EXPECT_EQ(Shown(2, "cVNDateEchTresorerie"), "13/05/2009");
+
+    // The settlement: the financing type's delay, a group at the end of the month thirty days on.
+    auto* financing = Field<QComboBox>(2, "cVNTypeFinancement");
+    auto* destination = Field<QComboBox>(2, "cVNDestination");
+    financing->addItems({"COMPTANT", "CREDIT"});
+    destination->addItems({"PARTICULIERS", "GROUPE"});
+    financing->setCurrentIndex(1);
+    destination->setCurrentIndex(0);
+    EXPECT_EQ(Shown(2, "cVNDateEchReglement"), "24/06/2009");
+    destination->setCurrentIndex(1);
+    EXPECT_EQ(Shown(2, "cVNDateEchReglement"), "30/06/2009");
+    type("cVNDateLivraison", "");
+    type("cVNDateDisponibilite", "");
+    EXPECT_EQ(Shown(2, "cVNDateEchReglement"), platform::TDatePicker::EmptyText);
+}
+
+TEST_F(EconomicsTest, TheAccountingPanelFoldsToItsTitle) {
+    ShowWithEconomics();
+    QWidget* panel = Field(2, "PanelCompta");
+    const QRect unfolded = panel->geometry();
+    QWidget* title = Field(2, "LbPanelCompta");
+    QTest::mouseClick(title, Qt::LeftButton);
+    EXPECT_EQ(panel->height(), 25);
+    EXPECT_EQ(panel->geometry().bottom(), unfolded.bottom());
+    QTest::mouseClick(title, Qt::LeftButton);
+    EXPECT_EQ(panel->geometry(), unfolded);
 }
