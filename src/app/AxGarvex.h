@@ -118,6 +118,7 @@ private:
     // the tick after the request has ended.
     int m_pumpDepth = 0;
     bool m_actualizePending = false;
+    bool m_reloading = false; // inside OnMsgActualize
 };
 
 } // namespace app
