@@ -1,20 +1,16 @@
 // The demo dealership's records in the real window: every value shown in a one-line control fits
 // that control, and the caption of each of the form's own controls ends before it, so that nothing
 // the user reads is cut off ("K300 1.6 CRDI 136 PREMIU").
-#include "app/AxGarvex.h"
-#include "lists/PickLists.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Widgets.h"
-#include "record/PickListsLink.h"
-#include "record/RecordForm.h"
 #include "support/DemoFolder.h"
+#include "support/DemoWindow.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyleOption>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,13 +64,8 @@ TEST(DemoFit, EveryValueOfTheDemoRecordsFitsItsControl) {
     for (const auto& r : records) {
         SCOPED_TRACE(r.kind);
         ASSERT_TRUE(demo.WriteIni(r.idTVO, r.idClient, r.idTypeVO, r.idUser));
-        app::TAxGarvex window(dialogs);
-        window.Timer1->stop();
-        record::TRecordForm& form = record::AttachRecordForm(window);
-        lists::PickLists pickLists(window);
-        record::ConnectPickLists(form, pickLists);
-        window.show();
-        window.Timer1Timer();
+        DemoWindow opened(dialogs);
+        const app::TAxGarvex& window = opened.window;
         ASSERT_EQ(window.WarningLine(), "");
 
         std::vector<std::pair<QString, QWidget*>> shown;
