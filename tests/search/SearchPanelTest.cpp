@@ -203,57 +203,32 @@ TEST_F(SearchPanelTest, TheGridHasTheCaptionsOfItsKindBeforeTheFirstSearch) {
 // The label of a kind and the check button under it do the same: the kind is chosen, and the
 // text already typed is searched again that way.
 TEST_F(SearchPanelTest, ChoosingAKindByItsLabelOrItsButtonSearchesTheTypedTextAgain) {
-    using Chooser = QWidget* (*)(TSearchPanel&);
+    enum Kind { Number, Registration, Name, Telephone, Mobile };
+    KindLabel const labels[] = {&TSearchPanel::TSLbNVO, &TSearchPanel::TSLbImmat, &TSearchPanel::TSLbClient,
+                                &TSearchPanel::TSLbTelephone, &TSearchPanel::TSLbMobile};
+    QPushButton* TSearchPanel::*const buttons[] = {&TSearchPanel::TSNVO, &TSearchPanel::TSImmat,
+                                                   &TSearchPanel::TSClient, &TSearchPanel::TSTelephone,
+                                                   &TSearchPanel::TSMobile};
     const struct {
         const char* name;
         bool customer;
-        Chooser click;
-        KindLabel chosen;
+        Kind kind;
+        bool byButton;
         const char* where;
         QStringList found;
     } cases[] = {
         {"vehicle, registration label",
          false,
-         [](TSearchPanel& p) -> QWidget* { return p.TSLbImmat; },
-         &TSearchPanel::TSLbImmat,
-         "(Concession='C1') and ((Immatriculation like '%AB%'))",
+         Registration,
+         false,
+         "(Immatriculation like '%AB%')",
          {"12", "13", "14"}},
-        {"vehicle, buyer button",
-         false,
-         [](TSearchPanel& p) -> QWidget* { return p.TSClient; },
-         &TSearchPanel::TSLbClient,
-         "(Concession='C1') and ((Acheteur like '%AB%'))",
-         {}},
-        {"vehicle, number button",
-         false,
-         [](TSearchPanel& p) -> QWidget* { return p.TSNVO; },
-         &TSearchPanel::TSLbNVO,
-         "(Concession='C1') and ((false))",
-         {}},
-        {"customer, mobile button",
-         true,
-         [](TSearchPanel& p) -> QWidget* { return p.TSMobile; },
-         &TSearchPanel::TSLbMobile,
-         "(Concession='C1') and ((CliMobile like '%AB%'))",
-         {}},
-        {"customer, registration button",
-         true,
-         [](TSearchPanel& p) -> QWidget* { return p.TSImmat; },
-         &TSearchPanel::TSLbImmat,
-         "(Concession='C1') and ((Immatriculation like '%AB%'))",
-         {}},
-        {"customer, telephone label",
-         true,
-         [](TSearchPanel& p) -> QWidget* { return p.TSLbTelephone; },
-         &TSearchPanel::TSLbTelephone,
-         "(Concession='C1') and ((CliTelDom like '%AB%'))",
-         {}},
+        {"vehicle, buyer button", false, Name, true, "(Acheteur like '%AB%')", {}},
+        {"vehicle, number button", false, Number, true, "(false)", {}},
+        {"customer, mobile button", true, Mobile, true, "(CliMobile like '%AB%')", {}},
+        {"customer, registration button", true, Registration, true, "(Immatriculation like '%AB%')", {}},
+        {"customer, telephone label", true, Telephone, false, "(CliTelDom like '%AB%')", {}},
     };
-    QPushButton* TSearchPanel::*const buttons[] = {&TSearchPanel::TSNVO, &TSearchPanel::TSImmat,
-                                                   &TSearchPanel::TSClient, &TSearchPanel::TSTelephone,
-                                                   &TSearchPanel::TSMobile};
-    KindLabel const labels[] = {&TSearchPanel::TSLbNVO, &TSearchPanel::TSLbImmat, &TSearchPanel::TSLbClient,
-                                &TSearchPanel::TSLbTelephone, &TSearchPanel::TSLbMobile};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.customer)
@@ -264,14 +239,17 @@ TEST_F(SearchPanelTest, ChoosingAKindByItsLabelOrItsButtonSearchesTheTypedTextAg
         panel->ncbSearch->setText("AB");
         RunCountdown();
         const size_t before = Requests("AxQuery").size();
-        Click(c.click(*panel));
+        if (c.byButton)
+            Click(panel.get()->*buttons[c.kind]);
+        else
+            Click(panel.get()->*labels[c.kind]);
         RunCountdown();
         EXPECT_EQ(Requests("AxQuery").size(), before + 1);
-        EXPECT_EQ(WhereOf(LastQuery()), c.where);
+        EXPECT_EQ(WhereOf(LastQuery()), "(Concession='C1') and (" + QString::fromLatin1(c.where) + ")");
         EXPECT_EQ(Column(search::ngsIndex), c.found);
-        EXPECT_EQ(panel->ActiveSearchLabel, panel.get()->*c.chosen);
+        EXPECT_EQ(panel->ActiveSearchLabel, panel.get()->*labels[c.kind]);
         for (size_t k = 0; k < std::size(buttons); ++k) {
-            const bool chosen = labels[k] == c.chosen;
+            const bool chosen = k == size_t(c.kind);
             EXPECT_EQ((panel.get()->*buttons[k])->isChecked(), chosen) << k;
             EXPECT_EQ((panel.get()->*labels[k])->palette().color(QPalette::WindowText),
                       chosen ? QColor(Qt::blue) : QColor(Qt::black))
