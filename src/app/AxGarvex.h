@@ -115,13 +115,16 @@ private:
     void styleForm();
     void applyProxy();
     void startupDebugLines();
+    void showWarningLine();
 
     std::unique_ptr<server::Requests> m_http;
     std::unique_ptr<platform::HintFilter> m_hints;
+    QString m_warningLine; // whole, where LbDebugInfo0 may show it shortened
     // Depth of event pumping inside a request: work that would start another request waits for
     // the tick after the request has ended.
     int m_pumpDepth = 0;
     bool m_actualizePending = false;
+    bool m_reloading = false; // inside OnMsgActualize
 };
 
 } // namespace app

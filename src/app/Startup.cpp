@@ -151,17 +151,21 @@ void TAxGarvex::applyProxy() {
 }
 
 void TAxGarvex::OnMsgActualize() {
-    // A reload in the middle of a request would start requests inside it: it waits for the tick
-    // after the request has ended.
-    if (m_pumpDepth > 0) {
+    // A reload in the middle of a request, or of another reload (a message box it shows runs the
+    // event loop), would nest: it waits for the first tick after them, and runs once for all the
+    // messages that came meanwhile.
+    if (m_pumpDepth > 0 || m_reloading) {
         m_actualizePending = true;
         return;
     }
     m_actualizePending = false;
-    if (!OnStart()) return;
-    Http().DropConnection();
-    Http().UpdateParams(State.BaseHRef, State.UserConcession);
-    UpdateView(true);
+    m_reloading = true;
+    if (OnStart()) {
+        Http().DropConnection();
+        Http().UpdateParams(State.BaseHRef, State.UserConcession);
+        UpdateView(true);
+    }
+    m_reloading = false;
 }
 
 } // namespace app

@@ -9,12 +9,22 @@
 namespace app {
 
 void TAxGarvex::SetWarningLine(const QString& text) {
-    LbDebugInfo0->setText(text);
+    m_warningLine = text;
+    showWarningLine();
     PanelWarning->setVisible(!text.isEmpty());
 }
 
 QString TAxGarvex::WarningLine() const {
-    return LbDebugInfo0->text();
+    return m_warningLine;
+}
+
+void TAxGarvex::showWarningLine() {
+    // One line, cut with "…" where the line ends; the whole text is the tooltip.
+    QString line = m_warningLine;
+    line.replace(u'\r', u' ').replace(u'\n', u' ');
+    LbDebugInfo0->setText(
+        LbDebugInfo0->fontMetrics().elidedText(line, Qt::ElideRight, LbDebugInfo0->contentsRect().width()));
+    LbDebugInfo0->setToolTip(m_warningLine);
 }
 
 void TAxGarvex::WriteTrace(const QString& message) {
@@ -58,6 +68,7 @@ void TAxGarvex::ShowDiagnostics(bool superAdmin) {
     }
     for (QLabel* label : {LbDebugInfo0, LbDebugInfo1, LbDebugInfo2, LbDebugInfo3, LbHttpRoot, LbBaseHRef})
         label->setVisible(superAdmin || label == LbDebugInfo0);
+    showWarningLine(); // on its new width
 }
 
 } // namespace app

@@ -39,12 +39,18 @@ bool SingleInstance::Listen() {
 }
 
 void SingleInstance::readClient(QLocalSocket* socket) {
+    // Every whole line is answered here, and acted on only once this handler has returned: acting
+    // may pump events (a reload waits for its requests), during which the sender hangs up and its
+    // socket is deleted. Nothing below pumps events, so the socket outlives the loop.
+    QList<QByteArray> messages;
     while (socket->canReadLine()) {
-        const QByteArray message = socket->readLine().trimmed();
+        messages.append(socket->readLine().trimmed());
         socket->write("ok\n");
-        socket->flush();
-        emit MessageReceived(message);
     }
+    socket->flush();
+    for (const QByteArray& message : messages)
+        QMetaObject::invokeMethod(
+            this, [this, message] { emit MessageReceived(message); }, Qt::QueuedConnection);
 }
 
 bool SingleInstance::Send(qint64 pid, const QByteArray& message, int timeoutMs) const {

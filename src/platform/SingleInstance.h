@@ -30,6 +30,7 @@ public:
     bool Send(qint64 pid, const QByteArray& message, int timeoutMs) const;
 
 signals:
+    // Queued: it comes from the event loop, never from inside the socket's own handler.
     void MessageReceived(const QByteArray& message);
 
 private:

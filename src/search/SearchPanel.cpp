@@ -29,6 +29,16 @@ void setTextColour(QLabel* label, const QColor& colour) {
     label->setPalette(p);
 }
 
+// The check mark of a kind button: greyed unless its kind is the chosen one.
+QIcon kindIcon(const QStyle* style) {
+    const QIcon apply = style->standardIcon(QStyle::SP_DialogApplyButton);
+    const QSize size(16, 16);
+    QIcon icon;
+    icon.addPixmap(apply.pixmap(size, QIcon::Normal), QIcon::Normal, QIcon::On);
+    icon.addPixmap(apply.pixmap(size, QIcon::Disabled), QIcon::Normal, QIcon::Off);
+    return icon;
+}
+
 } // namespace
 
 TSearchPanel::TSearchPanel(app::TAxGarvex& form) : F(form) {
@@ -66,20 +76,18 @@ TSearchPanel::TSearchPanel(app::TAxGarvex& form) : F(form) {
     SetUpSearchGrid(ngSearch);
     ngSearch->setMouseTracking(true);
 
-    // At first N°VO is the chosen kind: its button is the one enabled.
-    ActiveSearchLabel = TSLbNVO;
-    setTextColour(TSLbNVO, Qt::blue);
-    for (QPushButton* b : {TSImmat, TSClient, TSTelephone, TSMobile})
-        b->setEnabled(false);
-    for (QLabel* label : {TSLbNVO, TSLbImmat, TSLbClient, TSLbTelephone, TSLbMobile, LbSearch}) {
+    // The chosen kind is the one whose button is checked; its label or its button chooses it.
+    LbSearch->setCursor(Qt::PointingHandCursor);
+    LbSearch->installEventFilter(this);
+    for (const auto& [label, button] : kinds()) {
         label->setCursor(Qt::PointingHandCursor);
         label->installEventFilter(this);
+        button->setCheckable(true);
+        button->setIcon(kindIcon(button->style()));
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QPushButton::clicked, this, [this, label, button] { chooseKind(label, button); });
     }
-    for (QPushButton* b : {TSNVO, TSImmat, TSClient, TSTelephone, TSMobile}) {
-        b->setIcon(b->style()->standardIcon(QStyle::SP_DialogApplyButton)); // greyed on the kinds not chosen
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, this, [this] { ncbSearch->setFocus(); }); // TSVClick
-    }
+    BtnActivate(TSLbNVO, TSNVO);
 
     platform::SetOnChange(ncbSearch, [this](QWidget*) { // ncbSearchChange
         PresetSearch = false;
@@ -115,17 +123,26 @@ bool TSearchPanel::eventFilter(QObject* watched, QEvent* event) {
         F.State.SearchCountdown = 1;
         return true;
     }
-    const std::pair<QLabel*, QPushButton*> kinds[] = {{TSLbNVO, TSNVO},
-                                                      {TSLbImmat, TSImmat},
-                                                      {TSLbClient, TSClient},
-                                                      {TSLbTelephone, TSTelephone},
-                                                      {TSLbMobile, TSMobile}};
-    for (const auto& [label, button] : kinds)
+    for (const auto& [label, button] : kinds())
         if (watched == label) {
-            BtnActivate(label, button);
+            chooseKind(label, button);
             return true;
         }
     return false;
+}
+
+std::array<std::pair<QLabel*, QPushButton*>, 5> TSearchPanel::kinds() const {
+    return {{{TSLbNVO, TSNVO},
+             {TSLbImmat, TSImmat},
+             {TSLbClient, TSClient},
+             {TSLbTelephone, TSTelephone},
+             {TSLbMobile, TSMobile}}};
+}
+
+void TSearchPanel::chooseKind(QLabel* label, QPushButton* button) {
+    BtnActivate(label, button);
+    // What is typed is searched again the new way.
+    F.State.SearchCountdown = 1;
 }
 
 bool TSearchPanel::customerRecord() const {
@@ -162,9 +179,14 @@ void TSearchPanel::prepare() {
         {"1", {TSLbImmat, TSImmat}},        {"2", {TSLbClient, TSClient}}, {"3", {TSLbNVO, TSNVO}},
         {"4", {TSLbImmat, TSImmat}},        {"5", {TSLbClient, TSClient}}, {"6", {TSLbMobile, TSMobile}},
         {"7", {TSLbTelephone, TSTelephone}}};
+    // Without a remembered kind, a vehicle is looked for by its number and a customer by name.
+    std::pair<QLabel*, QPushButton*> chosen =
+        customer ? std::pair{TSLbClient, TSClient} : std::pair{TSLbNVO, TSNVO};
     for (const auto& [option, kind] : choices)
-        if (remembered == QLatin1String(option) && (option[0] >= '4') == customer)
-            BtnActivate(kind.first, kind.second);
+        if (remembered == QLatin1String(option) && (option[0] >= '4') == customer) chosen = kind;
+    BtnActivate(chosen.first, chosen.second);
+    // The grid has its kind's captions before the first search; rows already there keep theirs.
+    if (ngSearch->rowCount() == 0) SetSearchColumns(ngSearch, chosenOption());
 }
 
 void TSearchPanel::placeKinds(bool customer) {
@@ -206,17 +228,17 @@ void TSearchPanel::BtnActivate(QLabel* label, QPushButton* button) {
     if (ActiveSearchLabel && ActiveSearchLabel != label) setTextColour(ActiveSearchLabel, Qt::black);
     setTextColour(label, Qt::blue);
     ActiveSearchLabel = label;
-    for (QPushButton* b : {TSNVO, TSImmat, TSClient, TSTelephone, TSMobile})
-        b->setEnabled(b == button);
+    for (const auto& kind : kinds())
+        kind.second->setChecked(kind.second == button);
     if (!F.Panel1->isHidden()) ncbSearch->setFocus();
 }
 
 int TSearchPanel::chosenOption() const {
     if (!customerRecord())
-        return TSNVO->isEnabled() ? VehicleNumber : TSImmat->isEnabled() ? VehicleImmat : VehicleBuyer;
-    return TSImmat->isEnabled()    ? CustomerImmat
-           : TSClient->isEnabled() ? CustomerName
-           : TSMobile->isEnabled() ? CustomerMobile
+        return TSNVO->isChecked() ? VehicleNumber : TSImmat->isChecked() ? VehicleImmat : VehicleBuyer;
+    return TSImmat->isChecked()    ? CustomerImmat
+           : TSClient->isChecked() ? CustomerName
+           : TSMobile->isChecked() ? CustomerMobile
                                    : CustomerPhone;
 }
 

@@ -4,7 +4,9 @@
 // record, and the Next and Previous buttons walk through the results.
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
+#include <utility>
 
 class QComboBox;
 class QLabel;
@@ -38,7 +40,7 @@ public:
     bool ExactSearch = false;
     bool SearchWithFirstName = false; // one query long
     bool PresetSearch = false;        // until the text, site or type changes
-    QLabel* ActiveSearchLabel;
+    QLabel* ActiveSearchLabel = nullptr;
 
     void JvXPBtnSearchClick();
     void BtnActivate(QLabel* label, QPushButton* button);
@@ -64,6 +66,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Each kind's label with the check button under it.
+    std::array<std::pair<QLabel*, QPushButton*>, 5> kinds() const;
+    // A click on a kind's label or button.
+    void chooseKind(QLabel* label, QPushButton* button);
     bool customerRecord() const;
     void prepare();
     void placeKinds(bool customer);

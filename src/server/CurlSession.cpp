@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <curl/curl.h>
 #include <map>
+#include <utility>
 
 namespace server {
 namespace {
@@ -29,21 +30,47 @@ size_t onHeader(char*, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-QString describe(CURLcode code, const char* detail) {
-    QString what;
-    switch (code) {
-    case CURLE_COULDNT_CONNECT: what = QStringLiteral("Connexion au serveur impossible"); break;
-    case CURLE_COULDNT_RESOLVE_HOST: what = QStringLiteral("Serveur introuvable"); break;
-    case CURLE_COULDNT_RESOLVE_PROXY: what = QStringLiteral("Proxy introuvable"); break;
-    case CURLE_URL_MALFORMAT: what = QStringLiteral("Adresse de requête invalide"); break;
-    case CURLE_GOT_NOTHING: what = QStringLiteral("Le serveur a fermé la connexion sans répondre"); break;
-    case CURLE_PARTIAL_FILE:
-    case CURLE_RECV_ERROR: what = QStringLiteral("Réponse du serveur interrompue"); break;
-    case CURLE_SEND_ERROR: what = QStringLiteral("Envoi de la requête interrompu"); break;
-    default: what = QStringLiteral("Erreur réseau"); break;
-    }
-    const QString more = QString::fromUtf8(detail && *detail ? detail : curl_easy_strerror(code));
-    return what + QStringLiteral(" (") + more + u')';
+// What the user reads in the warning line: short, French, and fitting the line. libcurl's own
+// words go to the trace.
+QString describe(CURLcode code) {
+    static const std::pair<CURLcode, const char*> sentences[] = {
+        {CURLE_COULDNT_CONNECT, "Connexion au serveur impossible"},
+        {CURLE_COULDNT_RESOLVE_HOST, "Serveur introuvable : vérifier son adresse"},
+        {CURLE_COULDNT_RESOLVE_PROXY, "Proxy introuvable : vérifier son adresse"},
+        {CURLE_UNSUPPORTED_PROTOCOL, "Adresse du serveur invalide"},
+        {CURLE_URL_MALFORMAT, "Adresse du serveur invalide"},
+        {CURLE_OPERATION_TIMEDOUT, "Le serveur ne répond pas"},
+        {CURLE_GOT_NOTHING, "Le serveur a fermé la connexion sans répondre"},
+        {CURLE_PARTIAL_FILE, "Réponse du serveur interrompue"},
+        {CURLE_RECV_ERROR, "Réponse du serveur interrompue"},
+        {CURLE_SEND_ERROR, "Envoi de la requête interrompu"},
+        {CURLE_SSL_CONNECT_ERROR, "Connexion sécurisée au serveur impossible"},
+        {CURLE_PEER_FAILED_VERIFICATION, "Connexion sécurisée au serveur impossible"},
+        {CURLE_TOO_MANY_REDIRECTS, "Le serveur renvoie sans fin vers une autre adresse"},
+        {CURLE_OUT_OF_MEMORY, "Mémoire insuffisante pour la requête"},
+    };
+    for (const auto& [known, sentence] : sentences)
+        if (code == known) return QString::fromUtf8(sentence);
+    return QStringLiteral("Erreur réseau (code %1)").arg(int(code));
+}
+
+QString describeStatus(long status) {
+    static const std::pair<long, const char*> meanings[] = {
+        {400, "requête refusée par le serveur"},
+        {401, "accès refusé par le serveur"},
+        {403, "accès refusé par le serveur"},
+        {404, "page introuvable sur le serveur"},
+        {407, "le proxy demande une identification"},
+        {408, "le serveur n'a pas répondu à temps"},
+        {500, "erreur interne du serveur"},
+        {502, "passerelle en erreur"},
+        {503, "serveur indisponible"},
+        {504, "le serveur n'a pas répondu à temps"},
+    };
+    for (const auto& [known, meaning] : meanings)
+        if (status == known)
+            return QStringLiteral("Erreur HTTP %1 : ").arg(status) + QString::fromUtf8(meaning);
+    return QStringLiteral("Erreur HTTP %1 du serveur").arg(status);
 }
 
 // Control bytes, and a "?" after the one that starts the query, cannot stand raw in a request
@@ -104,11 +131,13 @@ void CurlSession::DropConnection() {
     d->multi = curl_multi_init();
 }
 
-CurlSession::Result CurlSession::Perform(const QByteArray& url, const MultipartForm* form, int readTimeoutMs) {
+CurlSession::Result CurlSession::Perform(const QByteArray& url, const MultipartForm* form,
+                                         int readTimeoutMs) {
     Result result;
     CURL* easy = curl_easy_init();
     if (!easy) {
         result.error = QStringLiteral("Erreur réseau (initialisation impossible)");
+        result.detail = QStringLiteral("curl_easy_init failed");
         return result;
     }
     Transfer transfer;
@@ -190,12 +219,15 @@ CurlSession::Result CurlSession::Perform(const QByteArray& url, const MultipartF
     curl_slist_free_all(headers);
 
     if (timedOut) {
-        result.error = QStringLiteral("Délai de lecture dépassé : pas de réponse du serveur depuis %1 s")
-                           .arg(readTimeoutMs / 1000.0);
+        result.error =
+            QStringLiteral("Le serveur ne répond plus (délai de %1 s dépassé)").arg(readTimeoutMs / 1000.0);
+        result.detail = QStringLiteral("aucune donnée depuis %1 ms").arg(readTimeoutMs);
     } else if (code != CURLE_OK) {
-        result.error = describe(code, errors);
+        result.error = describe(code);
+        result.detail = QString::fromUtf8(*errors ? errors : curl_easy_strerror(code));
     } else if (status >= 400) {
-        result.error = QStringLiteral("Erreur HTTP %1 du serveur").arg(status);
+        result.error = describeStatus(status);
+        result.detail = QStringLiteral("HTTP %1").arg(status);
     } else {
         result.ok = true;
         result.body = std::move(transfer.body);

@@ -16,7 +16,8 @@ public:
     struct Result {
         bool ok = false;
         QByteArray body;
-        QString error; // French text, when not ok
+        QString error;  // a short French sentence, when not ok
+        QString detail; // for the trace: libcurl's own words, or the status or time-out, when not ok
     };
 
     explicit CurlSession(std::function<void()> pump);

@@ -57,6 +57,12 @@ QByteArray wireAddress(QString address) {
     return platform::toWin1252(address.replace(u'\\', u'/'));
 }
 
+// The trace keeps what the user was told and libcurl's own words, for whoever looks into it.
+QString failureText(const CurlSession::Result& answer) {
+    return answer.detail.isEmpty() ? answer.error
+                                   : answer.error + QStringLiteral(" (") + answer.detail + u')';
+}
+
 } // namespace
 
 void MultipartForm::AddField(const QString& name, const QString& value) {
@@ -126,7 +132,7 @@ bool Requests::HttpExecute(const QString& address, const QString& file) {
         answer = d->session.Perform(wire, nullptr, kReadTimeoutMs);
         if (!answer.ok) {
             d->host.SetWarningLine(QStringLiteral("Exception : ") + answer.error);
-            d->host.WriteTrace(QStringLiteral("HttpExecute Exception : ") + answer.error);
+            d->host.WriteTrace(QStringLiteral("HttpExecute Exception : ") + failureText(answer));
             return false;
         }
         marker = markerOf(answer.body);
@@ -145,7 +151,7 @@ bool Requests::HttpPost(const QString& address, const QString& file, const Multi
     if (!answer.ok) {
         // The file carries the agreed failure text; the warning line says it too, so that no
         // caller takes a failed transfer for a success.
-        d->host.WriteTrace(QStringLiteral("HttpPost Exception : ") + answer.error);
+        d->host.WriteTrace(QStringLiteral("HttpPost Exception : ") + failureText(answer));
         d->store(platform::toWin1252(u" - Erreur de transfert sur le serveur "), file, {});
         d->host.SetWarningLine(QStringLiteral("Exception : ") + answer.error);
         return false;

@@ -8,7 +8,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -38,6 +41,7 @@ protected:
         env.insert("APPDATA", dir.filePath("appdata"));
         env.insert("TEMP", dir.filePath("temp"));
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("MALLOC_PERTURB_", "165"); // freed memory is overwritten: a read after free fails at once
         env.remove("http_proxy");
         env.remove("HTTP_PROXY");
         p->setProcessEnvironment(env);
@@ -90,6 +94,43 @@ TEST_F(ProcessTest, ActualizeMakesTheRunningWindowRereadAndReload) {
     // reload wrote it.
     EXPECT_EQ(LogLines().filter(QRegularExpression(" - httproot$")).size(), 1);
     EXPECT_EQ(LogLines().filter(QRegularExpression(" - idtvo$")).size(), 2);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    Stop(*first);
+}
+
+// The record request takes a second, so that each reload is still waiting for it when the sender
+// of the message has gone. Every other message comes while the window is idle, the others while
+// the previous reload still waits for its record.
+TEST_F(ProcessTest, TenActualizeInARowAgainstASlowServerLeaveTheWindowAliveAndReloaded) {
+    std::atomic<int> answered = 0;
+    server.SetAnswer([&answered](const std::string& target) {
+        if (target.find("AxInfoVO") == std::string::npos) return TestServer::DefaultAnswer(target);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ++answered;
+        return TestServer::DefaultAnswer(target);
+    });
+    auto first = Start();
+    ASSERT_TRUE(server.WaitFor("AxInfoVO", 1, 15000));
+    for (int i = 1; i <= 10; ++i) {
+        SCOPED_TRACE(i);
+        if (i % 2 == 1) { // the previous load has its answer and the window has settled
+            while (answered < server.Count("AxInfoVO"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        const QString id = QString::number(100 + i);
+        ASSERT_TRUE(platform::IniFile(Ini()).WriteString(u"Options", u"idTVO", id));
+        auto sender = Start({"--actualize"});
+        ASSERT_TRUE(sender->waitForFinished(10000));
+        EXPECT_EQ(sender->exitCode(), 0);
+        ASSERT_TRUE(
+            server.WaitFor("AxInfoVO?XMLC_OutputFormat=XML&idTVO=" + id.toStdString() + "&", 1, 15000));
+        ASSERT_EQ(first->state(), QProcess::Running);
+    }
+    // Still answering: a plain start hands its message over and ends.
+    auto again = Start();
+    ASSERT_TRUE(again->waitForFinished(10000));
+    EXPECT_EQ(again->exitCode(), 0);
     EXPECT_EQ(first->state(), QProcess::Running);
     Stop(*first);
 }

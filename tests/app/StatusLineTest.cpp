@@ -34,6 +34,45 @@ TEST_F(WindowTest, WarningLineAfterLogItemsAndAfterACleanAnswer) {
     EXPECT_FALSE(w->PanelWarning->isVisibleTo(w.get()));
 }
 
+// The warning line shows what fits its width; the whole text is its tooltip and what callers read.
+TEST_F(WindowTest, AWarningFitsItsLineWithTheWholeTextInTheTooltip) {
+    const QString refused = QString::fromUtf8(
+        "Enregistrement refusé : la fiche est ouverte par un autre utilisateur depuis le poste de la "
+        "réception, qui doit la fermer avant toute modification du prix de vente ou du kilométrage - ");
+    const struct {
+        const char* what;
+        Keys parameters;
+        std::string inside;
+        QString whole;
+    } cases[] = {
+        {"a closed port", Parameters({{"BaseHRef", "http://127.0.0.1:1/"}}), "",
+         QString::fromUtf8("Exception : Connexion au serveur impossible")},
+        {"a long refusal beside the buttons", Parameters(),
+         "<LogItems><LogItem>" + refused.chopped(3).toLatin1().toStdString() + "</LogItem></LogItems>",
+         refused},
+        {"a long refusal in the debug strip", Parameters(),
+         "<GNames><GName>SVO</GName><GName>user_SuperAdmins</GName></GNames><LogItems><LogItem>" +
+             refused.chopped(3).toLatin1().toStdString() + "</LogItem></LogItems>",
+         refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteIni(c.parameters);
+        server.SetAnswer(recordWith(c.inside));
+        auto w = Open();
+        Tick(*w);
+        QLabel* line = w->LbDebugInfo0;
+        EXPECT_EQ(w->WarningLine(), c.whole);
+        EXPECT_EQ(line->toolTip(), c.whole);
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width())
+            << line->text().toStdString();
+        EXPECT_TRUE(line->text() == c.whole || line->text().endsWith(QChar(0x2026)))
+            << line->text().toStdString();
+        EXPECT_TRUE(c.whole.startsWith(line->text().chopped(1))) << line->text().toStdString();
+        EXPECT_LE(line->x() + line->width(), w->JvXPPrev->x());
+    }
+}
+
 TEST_F(WindowTest, SuperAdministratorStripOrWarningLineBesideTheButtons) {
     WriteIni(Parameters());
     auto w = Open();

@@ -27,6 +27,10 @@ public:
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        // stop() does nothing to a server whose loop has not started yet, and the join would wait
+        // for ever: a test shorter than the thread's start hung the run.
+        while (!m_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~TestServer() {
         m_server.stop();

@@ -1,15 +1,11 @@
 // Screenshots of the demo dealership's records: the real window, offscreen, against the web
 // server with a fresh demo database. Usage: shot_records <output folder>
-#include "app/AxGarvex.h"
-#include "lists/PickLists.h"
 #include "platform/Hints.h"
 #include "platform/ScriptedDialogs.h"
-#include "record/PickListsLink.h"
-#include "record/RecordForm.h"
 #include "tests/support/DemoFolder.h"
+#include "tests/support/DemoWindow.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -32,16 +28,10 @@ int main(int argc, char** argv) {
     platform::ScriptedDialogs dialogs;
     for (const auto& s : shots) {
         demo.WriteIni(s.idTVO, s.idClient, s.idTypeVO, s.idUser);
-        app::TAxGarvex window(dialogs);
-        window.Timer1->stop();
-        record::TRecordForm& form = record::AttachRecordForm(window);
-        lists::PickLists pickLists(window);
-        record::ConnectPickLists(form, pickLists);
-        window.show();
-        window.Timer1Timer();
+        DemoWindow shown(dialogs);
         QApplication::processEvents();
         const QString file = out + u'/' + QString::fromLatin1(s.file);
-        if (!window.grab().save(file)) {
+        if (!shown.window.grab().save(file)) {
             std::fprintf(stderr, "impossible d'écrire %s\n", qPrintable(file));
             return 1;
         }

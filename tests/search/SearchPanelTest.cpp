@@ -165,9 +165,97 @@ TEST_F(SearchPanelTest, DefaultKindsWhenNothingIsRemembered) {
     OpenPanel();
     EXPECT_TRUE(LastQuery().endsWith(" ORDER BY NVO, DateOrdre desc")) << LastQuery().toStdString();
     EXPECT_EQ(WhereOf(LastQuery()), "(Concession='C1') and ((false))");
+    EXPECT_EQ(panel->ActiveSearchLabel, panel->TSLbNVO);
+    // A customer is looked for by name: typed letters find the customer, not a telephone number.
     OpenCustomer();
     OpenPanel();
-    EXPECT_TRUE(LastQuery().endsWith(" ORDER BY CliTelDom, idClient desc")) << LastQuery().toStdString();
+    EXPECT_EQ(panel->ActiveSearchLabel, panel->TSLbClient);
+    EXPECT_TRUE(panel->TSClient->isChecked());
+    panel->ncbSearch->setText("DUP");
+    RunCountdown();
+    EXPECT_EQ(WhereOf(LastQuery()), "(Concession='C1') and ((CliNom like '%DUP%'))");
+    EXPECT_EQ(Column(search::ngsIndex), QStringList{"5"});
+}
+
+TEST_F(SearchPanelTest, TheGridHasTheCaptionsOfItsKindBeforeTheFirstSearch) {
+    const QStringList vehicles = {"N°VO", "D.Ordre", "Immat.", "Véhicule", "Client"};
+    const QStringList customers = {"Réf.", "Tél.Dom.", "Mobile", "Adresse", "Client"};
+    const auto captions = [this] {
+        QStringList shown;
+        for (int c = search::ngsInfo1; c < search::SearchColumns; ++c)
+            shown << (panel->ngSearch->horizontalHeaderItem(c)
+                          ? panel->ngSearch->horizontalHeaderItem(c)->text()
+                          : QString());
+        return shown;
+    };
+    Open();
+    ClickSearchButton();
+    EXPECT_EQ(Requests("AxQuery").size(), 0u);
+    EXPECT_EQ(captions(), vehicles);
+    OpenCustomer();
+    ClickSearchButton();
+    EXPECT_EQ(Requests("AxQuery").size(), 0u);
+    EXPECT_EQ(captions(), customers);
+    RunCountdown();
+    EXPECT_EQ(captions(), customers);
+}
+
+// The label of a kind and the check button under it do the same: the kind is chosen, and the
+// text already typed is searched again that way.
+TEST_F(SearchPanelTest, ChoosingAKindByItsLabelOrItsButtonSearchesTheTypedTextAgain) {
+    enum Kind { Number, Registration, Name, Telephone, Mobile };
+    KindLabel const labels[] = {&TSearchPanel::TSLbNVO, &TSearchPanel::TSLbImmat, &TSearchPanel::TSLbClient,
+                                &TSearchPanel::TSLbTelephone, &TSearchPanel::TSLbMobile};
+    QPushButton* TSearchPanel::*const buttons[] = {&TSearchPanel::TSNVO, &TSearchPanel::TSImmat,
+                                                   &TSearchPanel::TSClient, &TSearchPanel::TSTelephone,
+                                                   &TSearchPanel::TSMobile};
+    const struct {
+        const char* name;
+        bool customer;
+        Kind kind;
+        bool byButton;
+        const char* where;
+        QStringList found;
+    } cases[] = {
+        {"vehicle, registration label",
+         false,
+         Registration,
+         false,
+         "(Immatriculation like '%AB%')",
+         {"12", "13", "14"}},
+        {"vehicle, buyer button", false, Name, true, "(Acheteur like '%AB%')", {}},
+        {"vehicle, number button", false, Number, true, "(false)", {}},
+        {"customer, mobile button", true, Mobile, true, "(CliMobile like '%AB%')", {}},
+        {"customer, registration button", true, Registration, true, "(Immatriculation like '%AB%')", {}},
+        {"customer, telephone label", true, Telephone, false, "(CliTelDom like '%AB%')", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.customer)
+            OpenCustomer();
+        else
+            Open();
+        OpenPanel();
+        panel->ncbSearch->setText("AB");
+        RunCountdown();
+        const size_t before = Requests("AxQuery").size();
+        if (c.byButton)
+            Click(panel.get()->*buttons[c.kind]);
+        else
+            Click(panel.get()->*labels[c.kind]);
+        RunCountdown();
+        EXPECT_EQ(Requests("AxQuery").size(), before + 1);
+        EXPECT_EQ(WhereOf(LastQuery()), "(Concession='C1') and (" + QString::fromLatin1(c.where) + ")");
+        EXPECT_EQ(Column(search::ngsIndex), c.found);
+        EXPECT_EQ(panel->ActiveSearchLabel, panel.get()->*labels[c.kind]);
+        for (size_t k = 0; k < std::size(buttons); ++k) {
+            const bool chosen = k == size_t(c.kind);
+            EXPECT_EQ((panel.get()->*buttons[k])->isChecked(), chosen) << k;
+            EXPECT_EQ((panel.get()->*labels[k])->palette().color(QPalette::WindowText),
+                      chosen ? QColor(Qt::blue) : QColor(Qt::black))
+                << k;
+        }
+    }
 }
 
 TEST_F(SearchPanelTest, RememberedSettingsComeBackWhenThePanelIsPrepared) {
@@ -183,8 +271,8 @@ TEST_F(SearchPanelTest, RememberedSettingsComeBackWhenThePanelIsPrepared) {
     EXPECT_EQ(panel->ncbSearch->text(), "AB");
     EXPECT_EQ(panel->ncbSite->currentText(), "LENS");
     EXPECT_EQ(panel->ncbTypeVO->currentText(), "VD");
-    EXPECT_TRUE(panel->TSImmat->isEnabled());
-    EXPECT_FALSE(panel->TSNVO->isEnabled());
+    EXPECT_TRUE(panel->TSImmat->isChecked());
+    EXPECT_FALSE(panel->TSNVO->isChecked());
     EXPECT_EQ(w->State.SearchCountdown, 4); // the remembered text arrived as a change
     RunCountdown();
     EXPECT_EQ(WhereOf(LastQuery()),

@@ -6,18 +6,18 @@
 #include "support/QtPrinters.h"
 
 #include <QDir>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace server;
 using namespace std::literals;
@@ -51,7 +51,8 @@ protected:
         port = http.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
         thread = std::thread([this] { http.listen_after_bind(); });
-        while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!http.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         http.Get("/Ax.*", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex);
             targets.push_back(req.target);
@@ -99,18 +100,22 @@ protected:
 } // namespace
 
 TEST_F(RequestsTest, SendsTheAddressAsComposedWithBlanksHashesAndBackslashesMended) {
-    requests.HttpExecute(base() + QString::fromUtf8("AxQuery?XMLC_OutputFormat=XML&SQL=select * from T where "
-                                                    "A='x y' and D=#12/31/2009# and P='a\\b' and N='%22é?\n'"),
+    requests.HttpExecute(base() +
+                             QString::fromUtf8("AxQuery?XMLC_OutputFormat=XML&SQL=select * from T where "
+                                               "A='x y' and D=#12/31/2009# and P='a\\b' and N='%22é?\n'"),
                          file("XmlSInf.xml"));
     EXPECT_EQ(host.warning, "");
     host.client = "42";
     requests.HttpExecute(base() + "AxInfoCL?XMLC_OutputFormat=XML&UserID=7", file("XmlCL.xml"));
     ASSERT_EQ(targets.size(), 2u);
-    EXPECT_EQ(targets[0], "/AxQuery?XMLC_OutputFormat=XML&SQL=select%20*%20from%20T%20where%20A='x%20y'%20and%20"
-                          "D=%2312/31/2009%23%20and%20P='a/b'%20and%20N='%22\xE9%3F%0A'&idClient=");
+    EXPECT_EQ(targets[0],
+              "/AxQuery?XMLC_OutputFormat=XML&SQL=select%20*%20from%20T%20where%20A='x%20y'%20and%20"
+              "D=%2312/31/2009%23%20and%20P='a/b'%20and%20N='%22\xE9%3F%0A'&idClient=");
     EXPECT_EQ(targets[1], "/AxInfoCL?XMLC_OutputFormat=XML&UserID=7&idClient=42");
-    EXPECT_TRUE(host.traces.contains("HttpExecute : " + base() + "AxInfoCL?XMLC_OutputFormat=XML&UserID=7"
-                                                                 "&idClient=42 -> " + file("XmlCL.xml")));
+    EXPECT_TRUE(host.traces.contains("HttpExecute : " + base() +
+                                     "AxInfoCL?XMLC_OutputFormat=XML&UserID=7"
+                                     "&idClient=42 -> " +
+                                     file("XmlCL.xml")));
 }
 
 TEST_F(RequestsTest, ACleanAnswerIsWrittenAndClearsTheWarningLine) {
@@ -207,21 +212,34 @@ TEST_F(RequestsTest, AFailedExchangeKeepsTheOldFileAndSaysWhy) {
     ::close(gone);
     const int deadPort = ntohs(deadAddr.sin_port);
 
+    http.Get("/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+
+    // The warning line says it in a short French sentence; the trace keeps libcurl's own words.
     const struct {
         QString address;
         const char* says;
+        const char* traced;
     } cases[] = {
-        {base() + "slow?x=1", "Délai de lecture dépassé"},
-        {QStringLiteral("http://127.0.0.1:%1/AxInfoVO?x=1").arg(ntohs(addr.sin_port)), "interrompue"},
-        {base() + "missing?x=1", "Erreur HTTP 404"},
-        {QStringLiteral("http://127.0.0.1:%1/AxInfoVO?x=1").arg(deadPort), "Connexion au serveur impossible"},
+        {base() + "slow?x=1", "Le serveur ne répond plus (délai de 5 s dépassé)",
+         "aucune donnée depuis 5000 ms"},
+        {QStringLiteral("http://127.0.0.1:%1/AxInfoVO?x=1").arg(ntohs(addr.sin_port)),
+         "Réponse du serveur interrompue", "transfer closed"},
+        {base() + "missing?x=1", "Erreur HTTP 404 : page introuvable sur le serveur", "HTTP 404"},
+        {base() + "broken?x=1", "Erreur HTTP 500 : erreur interne du serveur", "HTTP 500"},
+        {QStringLiteral("http://127.0.0.1:%1/AxInfoVO?x=1").arg(deadPort), "Connexion au serveur impossible",
+         "Failed to connect to 127.0.0.1 port"},
+        {QStringLiteral("http://garvex.invalid/AxInfoVO?x=1"), "Serveur introuvable : vérifier son adresse",
+         "garvex.invalid"},
     };
     for (const auto& c : cases) {
         host.traces.clear();
         EXPECT_FALSE(requests.HttpExecute(c.address, file("XmlVO.xml")));
-        EXPECT_TRUE(host.warning.startsWith("Exception : ")) << host.warning.toStdString();
-        EXPECT_TRUE(host.warning.contains(QString::fromUtf8(c.says))) << host.warning.toStdString() << c.address.toStdString();
-        EXPECT_EQ(host.traces.last(), "HttpExecute Exception : " + host.warning.mid(12)) << c.says;
+        EXPECT_EQ(host.warning, "Exception : " + QString::fromUtf8(c.says)) << c.address.toStdString();
+        EXPECT_TRUE(
+            host.traces.last().startsWith("HttpExecute Exception : " + QString::fromUtf8(c.says) + " ("))
+            << host.traces.last().toStdString();
+        EXPECT_TRUE(host.traces.last().contains(QString::fromUtf8(c.traced)))
+            << host.traces.last().toStdString();
         EXPECT_EQ(read("XmlVO.xml"), "<old/>");
     }
     cutter.join();
@@ -229,7 +247,8 @@ TEST_F(RequestsTest, AFailedExchangeKeepsTheOldFileAndSaysWhy) {
 
 TEST_F(RequestsTest, ALargeOrBinaryAnswerIsStoredWhole) {
     std::string big(50 * 1024 * 1024, 'x');
-    for (size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>(i % 256);
+    for (size_t i = 0; i < big.size(); i += 4096)
+        big[i] = static_cast<char>(i % 256);
     const std::string binary = "\x00\xFF<LogItems><LogItem>\x01\x80</LogItem>"s;
     answerInTurn({big, binary});
     requests.HttpExecute(base() + "AxQuery?XMLC_OutputFormat=XML", file("XmlSInf.xml"));
@@ -269,7 +288,8 @@ TEST_F(RequestsTest, PostsAMultipartForm) {
     http.Post("/AxInsert", [&](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard lock(mutex);
         for (const auto& [name, f] : req.files)
-            seen += name + "=" + f.filename + "[" + f.content_type + "]" + std::to_string(f.content.size()) + ";";
+            seen +=
+                name + "=" + f.filename + "[" + f.content_type + "]" + std::to_string(f.content.size()) + ";";
         seen += req.get_file_value("SQLExecute").content;
         res.set_content("<doc><OutParams><NewID>12</NewID></OutParams></doc>", "text/xml");
     });

@@ -1,0 +1,23 @@
+#pragma once
+// The real window on the record its INI file names, after its first load, composed as the
+// program composes it (the record form and its pick lists), with the timer stopped.
+#include "app/AxGarvex.h"
+#include "lists/PickLists.h"
+#include "record/PickListsLink.h"
+#include "record/RecordForm.h"
+
+#include <QTimer>
+
+struct DemoWindow {
+    app::TAxGarvex window;
+    record::TRecordForm& form;
+    lists::PickLists pickLists; // goes before the window, with its handlers
+
+    explicit DemoWindow(platform::Dialogs& dialogs)
+        : window(dialogs), form(record::AttachRecordForm(window)), pickLists(window) {
+        window.Timer1->stop();
+        record::ConnectPickLists(form, pickLists);
+        window.show();
+        window.Timer1Timer();
+    }
+};
