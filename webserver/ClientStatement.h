@@ -15,6 +15,8 @@ struct SqlLimits {
     std::size_t maxStatementBytes = 64 * 1024;
     std::chrono::milliseconds maxDuration{4000}; // below the client's 5 s read time-out
     long long maxRows = 10000;
+    std::size_t statementsAtOnce = 4;
+    std::chrono::milliseconds slotWait{1000};
 };
 
 class ClientStatement {

@@ -169,13 +169,21 @@ struct Server::Impl {
         if (uploads.size() != names.size()) return logItemsAnswer({"Nom de photo envoyé sans son fichier"});
         for (const auto& u : uploads)
             if (auto why = PhotoStore::check(u, kMaxPhotoBytes); !why.empty()) return logItemsAnswer({why});
-        return runAxInsert(*db, param(p, "SQLExecute"), r.fromForm, options.limits, [&] {
-            try {
-                photos->store(uploads);
-            } catch (const std::exception& e) {
-                throw sql::SqlError(e.what());
-            }
-        });
+        return runAxInsert(*db, param(p, "SQLExecute"), r.fromForm, options.limits,
+                           [&](const std::function<void()>& commit) {
+                               PhotoStore::Placement placed = placePhotos(uploads);
+                               if (options.onPhotoStep) options.onPhotoStep("commit");
+                               commit(); // when it throws, `placed` puts the old files back
+                               placed.keep();
+                           });
+    }
+
+    PhotoStore::Placement placePhotos(const std::vector<PhotoStore::Upload>& uploads) {
+        try {
+            return photos->place(uploads);
+        } catch (const std::runtime_error& e) {
+            throw sql::SqlError(e.what());
+        }
     }
 };
 
@@ -200,6 +208,7 @@ int Server::start(const ServerOptions& options) {
         throw StartError(StartError::Cause::Database, e.what());
     }
     d->photos = std::make_unique<PhotoStore>(options.photosDir);
+    d->photos->setStepHook(options.onPhotoStep);
     d->http.set_tcp_nodelay(true);
     // The library's default adds SO_REUSEPORT, with which a second server would silently share a
     // port already taken instead of reporting it.

@@ -31,6 +31,9 @@ struct ServerOptions {
     // before it runs: an operator's log, or a test watching what the client sends.
     std::function<void(const std::string& script, const std::map<std::string, std::string>& params)>
         onRequest;
+    // Called with each step of storing a posted photo (each rename, then "commit" just before the
+    // link row commits): a test makes one fail by throwing. Unset in production.
+    std::function<void(std::string_view step)> onPhotoStep;
 };
 
 // The path under which the photo files are served: URLImages is the server root + this.
