@@ -123,6 +123,7 @@ std::string runAxQuery(Database& db, std::string_view sqlText, bool fromForm, st
             rows.open("AXQuery");
             for (int c = 0; c < columns; ++c) rows.value(names[c], formatColumn(stmt.handle(), c));
             rows.close("AXQuery");
+            checkAnswerSize(rows.size(), limits);
             ++count;
         }
         XmlAnswer xml;

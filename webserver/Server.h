@@ -26,6 +26,10 @@ struct ServerOptions {
     int port = 0; // 0: a free port chosen by the system
     SqlLimits limits;
     std::chrono::milliseconds busyTimeout{2000}; // a writer waits this long for another one
+    // SQLite's memory in the whole process (these limits are SQLite's own, shared by every
+    // connection; stop() gives back the previous ones).
+    long long softHeapBytes = 32 * 1024 * 1024;
+    long long hardHeapBytes = 64 * 1024 * 1024;
     std::size_t threads = 64;                    // one per open keep-alive connection
     // Called on the server's threads with each script request (its name and decoded parameters)
     // before it runs: an operator's log, or a test watching what the client sends.
