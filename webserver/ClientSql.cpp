@@ -57,8 +57,9 @@ struct WriteResult {
 };
 
 // Runs an INSERT, UPDATE or DELETE in a transaction of its own, with its new identifiers filled.
+// `requireRow`: an INSERT that inserted nothing is refused (AxInsert must answer a new number).
 WriteResult write(Database& db, const sql::Statement& st, const Confinement& rules, const SqlLimits& limits,
-                  const std::function<void()>& beforeCommit) {
+                  bool requireRow, const AroundCommit& aroundCommit) {
     auto conn = db.acquire();
     Transaction tx(*conn);
     WriteResult result;
@@ -73,10 +74,19 @@ WriteResult write(Database& db, const sql::Statement& st, const Confinement& rul
         while (stmt.step()) {
         }
         result.changes = sqlite3_changes(conn->handle());
-        if (st.newIds.empty() && st.kind == StatementKind::Insert) result.newId = sqlite3_last_insert_rowid(conn->handle());
+        if (requireRow && result.changes == 0)
+            throw SqlError(
+                "Aucune ligne insérée : l'instruction INSERT n'a rien ajouté, aucun nouveau numéro à rendre");
+        // Once this INSERT has inserted a row, the connection's last inserted row is its own; before,
+        // it is whatever an earlier statement on this pooled connection inserted.
+        if (st.newIds.empty() && st.kind == StatementKind::Insert && result.changes > 0)
+            result.newId = sqlite3_last_insert_rowid(conn->handle());
     }
-    if (beforeCommit) beforeCommit();
-    tx.commit();
+    const auto commit = [&tx] { tx.commit(); };
+    if (aroundCommit)
+        aroundCommit(commit);
+    else
+        commit();
     return result;
 }
 
@@ -113,6 +123,7 @@ std::string runAxQuery(Database& db, std::string_view sqlText, bool fromForm, st
             rows.open("AXQuery");
             for (int c = 0; c < columns; ++c) rows.value(names[c], formatColumn(stmt.handle(), c));
             rows.close("AXQuery");
+            checkAnswerSize(rows.size(), limits);
             ++count;
         }
         XmlAnswer xml;
@@ -130,16 +141,17 @@ std::string runAxUpdate(Database& db, std::string_view sqlText, bool fromForm, c
         const std::initializer_list<StatementKind> kinds = {StatementKind::Insert, StatementKind::Update,
                                                                    StatementKind::Delete};
         const sql::Statement st = translated(sqlText, fromForm, limits, kinds, "AxUpdate");
-        const WriteResult r = write(db, st, Confinement{kinds, {}}, limits, {});
+        const WriteResult r = write(db, st, Confinement{kinds, {}}, limits, false, {});
         return singleValueAnswer("Result", "RowsAffected", std::to_string(r.changes));
     });
 }
 
 std::string runAxInsert(Database& db, std::string_view sqlText, bool fromForm, const SqlLimits& limits,
-                        const std::function<void()>& beforeCommit) {
+                        const AroundCommit& aroundCommit) {
     return answering([&] {
         const sql::Statement st = translated(sqlText, fromForm, limits, {StatementKind::Insert}, "AxInsert");
-        const WriteResult r = write(db, st, Confinement{{StatementKind::Insert}, {}}, limits, beforeCommit);
+        const WriteResult r =
+            write(db, st, Confinement{{StatementKind::Insert}, {}}, limits, true, aroundCommit);
         return singleValueAnswer("OutParams", "NewID", std::to_string(r.newId));
     });
 }

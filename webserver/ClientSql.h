@@ -17,9 +17,12 @@ namespace webserver {
 std::string runAxQuery(Database& db, std::string_view sql, bool fromForm, std::string_view maxRows,
                        const SqlLimits& limits);
 std::string runAxUpdate(Database& db, std::string_view sql, bool fromForm, const SqlLimits& limits);
-// `beforeCommit` runs inside the transaction after the INSERT (the photo files are put in place
-// there); when it throws a French message, the INSERT is rolled back.
+// Called inside the write transaction once the statement has run, with the commit to call: what
+// goes with the rows outside the database (the photo files) is put in place around it, and undone
+// when the commit fails. Whatever it throws rolls the statement back.
+using AroundCommit = std::function<void(const std::function<void()>& commit)>;
+// An INSERT that inserted no row is refused: the answer's NewID is always this statement's row.
 std::string runAxInsert(Database& db, std::string_view sql, bool fromForm, const SqlLimits& limits,
-                        const std::function<void()>& beforeCommit = {});
+                        const AroundCommit& aroundCommit = {});
 
 } // namespace webserver

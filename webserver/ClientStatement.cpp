@@ -30,6 +30,12 @@ std::string frenchMessage(std::string_view message) {
 ClientStatement::ClientStatement(Connection& c, const std::string& sqliteText, const Confinement& rules,
                                  const SqlLimits& limits)
     : m_db(c.handle()), m_limits(limits) {
+    // Limits of the connection, checked while compiling (length, depth) and running (values).
+    const int sqlLength = static_cast<int>(4 * limits.maxStatementBytes); // room for the translation
+    sqlite3_limit(m_db, SQLITE_LIMIT_SQL_LENGTH, sqlLength);
+    sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, limits.maxValueBytes);
+    sqlite3_limit(m_db, SQLITE_LIMIT_EXPR_DEPTH, limits.maxExpressionDepth);
+    sqlite3_limit(m_db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, limits.maxLikePatternBytes);
     {
         ConfinementGuard guard(m_db, rules);
         const int rc = sqlite3_prepare_v2(m_db, sqliteText.c_str(), static_cast<int>(sqliteText.size()), &m_stmt, nullptr);
@@ -38,12 +44,17 @@ ClientStatement::ClientStatement(Connection& c, const std::string& sqliteText, c
             // SQLite reports some refusals of the authorizer as plain errors; its reason is kept.
             if (!guard.refusal().empty()) throw sql::SqlError("Instruction refusée : " + guard.refusal());
             if ((rc & 0xFF) == SQLITE_BUSY) throw DatabaseBusy("Base de données occupée");
-            throw sql::SqlError(frenchMessage(sqlite3_errmsg(m_db)));
+            if ((rc & 0xFF) == SQLITE_TOOBIG)
+                throw sql::SqlError("Instruction SQL trop longue (" + std::to_string(sqliteText.size()) +
+                                    " octets, limite " + std::to_string(sqlLength) + ")");
+            throw sql::SqlError(refusal(rc));
         }
     }
     if (!m_stmt) throw sql::SqlError("Instruction SQL vide");
     m_deadline = std::chrono::steady_clock::now() + limits.maxDuration;
-    sqlite3_progress_handler(m_db, 1000, &ClientStatement::overtime, this);
+    m_running.emplace(m_deadline);
+    // Every hundred steps: a step that calls a function on a long text takes up to a millisecond.
+    sqlite3_progress_handler(m_db, 100, &ClientStatement::overtime, this);
 }
 
 ClientStatement::~ClientStatement() {
@@ -61,11 +72,37 @@ bool ClientStatement::step() {
     if (rc == SQLITE_DONE) return false;
     const int primary = rc & 0xFF;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) throw DatabaseBusy("Base de données occupée");
-    if (primary == SQLITE_INTERRUPT)
-        throw sql::SqlError("Requête interrompue : durée maximale de " + std::to_string(m_limits.maxDuration.count()) +
-                            " ms dépassée");
-    if (primary == SQLITE_CONSTRAINT) throw sql::SqlError(std::string("Contrainte non respectée : ") + sqlite3_errmsg(m_db));
-    throw sql::SqlError(frenchMessage(sqlite3_errmsg(m_db)));
+    throw sql::SqlError(refusal(rc));
+}
+
+std::string ClientStatement::refusal(int rc) const {
+    switch (rc & 0xFF) {
+    case SQLITE_INTERRUPT:
+        return "Requête interrompue : durée maximale de " + std::to_string(m_limits.maxDuration.count()) +
+               " ms dépassée";
+    case SQLITE_TOOBIG:
+        return "Texte trop long : une valeur calculée par l'instruction dépasse " +
+               std::to_string(m_limits.maxValueBytes) + " octets";
+    case SQLITE_NOMEM:
+        return "Mémoire du serveur insuffisante pour cette instruction : elle est refusée";
+    case SQLITE_CONSTRAINT:
+        return std::string("Contrainte non respectée : ") + sqlite3_errmsg(m_db);
+    }
+    const std::string_view message = sqlite3_errmsg(m_db);
+    if (message.starts_with("Expression tree is too large"))
+        return "Expression trop complexe : plus de " + std::to_string(m_limits.maxExpressionDepth) +
+               " niveaux imbriqués";
+    if (message.starts_with("LIKE or GLOB pattern too complex"))
+        return "Motif LIKE trop long : au plus " + std::to_string(m_limits.maxLikePatternBytes) +
+               " caractères";
+    return frenchMessage(message);
+}
+
+void checkAnswerSize(std::size_t bytes, const SqlLimits& limits) {
+    if (bytes > limits.maxAnswerBytes)
+        throw sql::SqlError("Réponse trop volumineuse : plus de " +
+                            std::to_string(limits.maxAnswerBytes / 1024) +
+                            " Ko ; restreindre la recherche (conditions, MaxRows)");
 }
 
 } // namespace webserver

@@ -50,6 +50,18 @@ int authorize(void* context, int action, const char* a1, const char* a2, const c
         if (!tableAllowed(table)) return refuse(std::string("Table non autorisée : ") + (table ? table : ""));
         return SQLITE_OK;
     };
+    // The first use of a table-valued function on a connection (json_each, pragma_table_info...)
+    // declares its table, which SQLite checks as an update of the schema table and a read of its
+    // rowid. That declaration never runs: let it through, so that the read of the function's own
+    // columns is what gets refused, under its name. A client's own update of the schema table is
+    // refused by SQLite before the authorizer is asked.
+    const bool schemaTable = a1 && lower(a1) == "sqlite_master";
+    if (action == SQLITE_UPDATE && schemaTable) {
+        guard.m_declaring = true;
+        return SQLITE_IGNORE;
+    }
+    if (action == SQLITE_READ && schemaTable && guard.m_declaring && a2 && lower(a2) == "rowid")
+        return SQLITE_IGNORE;
     switch (action) {
     case SQLITE_SELECT: return SQLITE_OK;
     case SQLITE_READ:

@@ -36,6 +36,7 @@ private:
     sqlite3* m_db;
     const Confinement& m_rules;
     std::string m_refusal;
+    bool m_declaring = false; // SQLite is declaring a table-valued function's table
 };
 
 } // namespace webserver

@@ -1,10 +1,11 @@
 #include "webserver/Database.h"
 
-#include <sqlite3.h>
+#include "webserver/BoundedFunctions.h"
 
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <sqlite3.h>
 
 namespace webserver {
 namespace {
@@ -101,6 +102,7 @@ Connection::Connection(const std::string& path, std::chrono::milliseconds busyTi
     }
     sqlite3_busy_timeout(m_db, static_cast<int>(busyTimeout.count()));
     sqlite3_extended_result_codes(m_db, 1);
+    installBoundedFunctions(m_db);
     try {
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");

@@ -2,6 +2,7 @@
 // The photo folder: the JPEG files the client reads at URLImages + name + ".jpg" and posts with
 // its photo links.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,14 +26,44 @@ public:
     };
     // Empty when the upload is acceptable, else the French reason.
     static std::string check(const Upload& upload, std::size_t maxBytes);
-    // Writes every file under a temporary name, then renames them all into place; throws
-    // std::runtime_error with a French message, leaving no temporary file behind.
-    void store(const std::vector<Upload>& uploads) const;
+    // The files of one upload put in place, with the files they replaced set aside: kept when the
+    // link row commits, undone otherwise. Only the store makes one.
+    class Placement {
+    public:
+        Placement(Placement&& other) noexcept;
+        Placement& operator=(Placement&&) = delete;
+        ~Placement(); // unless kept: the new files removed, the old ones back under their names
+        // Drops the old files: the new ones stay for good.
+        void keep();
+
+    private:
+        friend class PhotoStore;
+        struct Placed {
+            std::filesystem::path file, aside; // aside: empty when no file had that name
+        };
+        Placement() = default;
+        void undo();
+        std::vector<Placed> m_placed;
+        std::vector<std::filesystem::path> m_temporary;
+        bool m_kept = false;
+    };
+    // Writes every file under a temporary name, then renames each into place, an existing file of
+    // that name first renamed aside. On any failure everything is undone and std::runtime_error
+    // says why in French.
+    Placement place(const std::vector<Upload>& uploads) const;
+
+    // Called with the name of each rename ("rename NAME.jpg"): a test makes one fail by throwing.
+    // Unset in production.
+    using StepHook = std::function<void(std::string_view step)>;
+    void setStepHook(StepHook hook) { m_step = std::move(hook); }
 
     const std::filesystem::path& dir() const { return m_dir; }
 
 private:
+    void rename(const std::filesystem::path& from, const std::filesystem::path& to,
+                std::string_view step) const;
     std::filesystem::path m_dir;
+    StepHook m_step;
 };
 
 } // namespace webserver

@@ -38,6 +38,7 @@ void writePars(XmlAnswer& xml, Connection& c, std::string_view whereClause, cons
         xml.value("type", formatColumn(stmt.handle(), 0));
         xml.value("text", formatColumn(stmt.handle(), 1));
         xml.close("Pars");
+        checkAnswerSize(xml.size(), limits);
     }
     xml.close("ParsS");
 }

@@ -6,14 +6,15 @@
 #include "webserver/RecordScripts.h"
 #include "webserver/ReferenceScripts.h"
 #include "webserver/SmsScript.h"
+#include "webserver/StatementSlots.h"
 #include "webserver/Text.h"
 #include "webserver/XmlAnswer.h"
 
-#include <httplib.h>
-
 #include <atomic>
 #include <chrono>
+#include <httplib.h>
 #include <map>
+#include <sqlite3.h>
 #include <thread>
 
 namespace webserver {
@@ -73,6 +74,8 @@ const char* statusText(int status) {
 struct Server::Impl {
     std::unique_ptr<Database> db;
     std::unique_ptr<PhotoStore> photos;
+    std::unique_ptr<StatementSlots> slots;
+    sqlite3_int64 softHeapBefore = 0, hardHeapBefore = 0;
     httplib::Server http;
     std::thread worker;
     std::atomic<bool> ended{false};
@@ -82,6 +85,16 @@ struct Server::Impl {
     void xml(httplib::Response& res, std::string body) { res.set_content(std::move(body), kXmlType); }
     void observe(const char* script, const Params& params) {
         if (options.onRequest) options.onRequest(script, params);
+    }
+
+    // A client statement runs only in a free slot; without one it is refused.
+    std::string limited(const std::function<std::string()>& run) {
+        const auto slot = slots->take(options.limits.slotWait);
+        if (!slot)
+            return logItemsAnswer({"Serveur occupé : déjà " +
+                                   std::to_string(options.limits.statementsAtOnce) +
+                                   " instructions SQL en cours ; réessayer dans un instant"});
+        return run();
     }
 
     void routes() {
@@ -104,21 +117,29 @@ struct Server::Impl {
         });
         script("AxInfoStruct", [this](const Params& p, bool) { return runAxInfoStruct(*db, param(p, "UserConcession")); });
         script("AxInfoEquip", [this](const Params& p, bool) {
-            return runAxInfoEquip(*db, param(p, "UserConcession"), param(p, "WHERE_CLAUSE"), options.limits);
+            return limited([&] {
+                return runAxInfoEquip(*db, param(p, "UserConcession"), param(p, "WHERE_CLAUSE"),
+                                      options.limits);
+            });
         });
         script("AxQuery", [this](const Params& p, bool fromForm) {
-            return runAxQuery(*db, param(p, "SQL"), fromForm, param(p, "MaxRows"), options.limits);
+            return limited([&] {
+                return runAxQuery(*db, param(p, "SQL"), fromForm, param(p, "MaxRows"), options.limits);
+            });
         });
         script("AxUpdate", [this](const Params& p, bool fromForm) {
-            return runAxUpdate(*db, param(p, "SQLExecute"), fromForm, options.limits);
+            return limited(
+                [&] { return runAxUpdate(*db, param(p, "SQLExecute"), fromForm, options.limits); });
         });
         http.Get(scriptPattern("AxInsert"), [this](const httplib::Request& req, httplib::Response& res) {
             const Request r = parameters(req);
             observe("AxInsert", r.params);
-            xml(res, runAxInsert(*db, param(r.params, "SQLExecute"), false, options.limits));
+            xml(res, limited([&] {
+                    return runAxInsert(*db, param(r.params, "SQLExecute"), false, options.limits);
+                }));
         });
         http.Post(scriptPattern("AxInsert"), [this](const httplib::Request& req, httplib::Response& res) {
-            xml(res, insertWithPhotos(req));
+            xml(res, limited([&] { return insertWithPhotos(req); }));
         });
         http.Get(std::string(kPhotoPath) + "([^/]+)", [this](const httplib::Request& req, httplib::Response& res) {
             if (auto bytes = photos->read(req.matches[1].str())) {
@@ -169,13 +190,21 @@ struct Server::Impl {
         if (uploads.size() != names.size()) return logItemsAnswer({"Nom de photo envoyé sans son fichier"});
         for (const auto& u : uploads)
             if (auto why = PhotoStore::check(u, kMaxPhotoBytes); !why.empty()) return logItemsAnswer({why});
-        return runAxInsert(*db, param(p, "SQLExecute"), r.fromForm, options.limits, [&] {
-            try {
-                photos->store(uploads);
-            } catch (const std::exception& e) {
-                throw sql::SqlError(e.what());
-            }
-        });
+        return runAxInsert(*db, param(p, "SQLExecute"), r.fromForm, options.limits,
+                           [&](const std::function<void()>& commit) {
+                               PhotoStore::Placement placed = placePhotos(uploads);
+                               if (options.onPhotoStep) options.onPhotoStep("commit");
+                               commit(); // when it throws, `placed` puts the old files back
+                               placed.keep();
+                           });
+    }
+
+    PhotoStore::Placement placePhotos(const std::vector<PhotoStore::Upload>& uploads) {
+        try {
+            return photos->place(uploads);
+        } catch (const std::runtime_error& e) {
+            throw sql::SqlError(e.what());
+        }
     }
 };
 
@@ -200,6 +229,8 @@ int Server::start(const ServerOptions& options) {
         throw StartError(StartError::Cause::Database, e.what());
     }
     d->photos = std::make_unique<PhotoStore>(options.photosDir);
+    d->photos->setStepHook(options.onPhotoStep);
+    d->slots = std::make_unique<StatementSlots>(options.limits.statementsAtOnce);
     d->http.set_tcp_nodelay(true);
     // The library's default adds SO_REUSEPORT, with which a second server would silently share a
     // port already taken instead of reporting it.
@@ -220,6 +251,10 @@ int Server::start(const ServerOptions& options) {
         throw StartError(StartError::Cause::Listen, "Impossible d'écouter sur " + options.bindAddress + ":" + std::to_string(options.port) +
                          " (port déjà utilisé ou adresse invalide)");
     d->port = bound;
+    // SQLite's memory, for the whole process: past the soft limit it frees cached pages first, past
+    // the hard one an allocation fails and the statement is refused.
+    d->softHeapBefore = sqlite3_soft_heap_limit64(options.softHeapBytes);
+    d->hardHeapBefore = sqlite3_hard_heap_limit64(options.hardHeapBytes);
     d->ended = false;
     d->worker = std::thread([this] {
         d->http.listen_after_bind();
@@ -237,6 +272,8 @@ void Server::stop() {
     if (!d->worker.joinable()) return;
     d->http.stop();
     d->worker.join();
+    sqlite3_hard_heap_limit64(d->hardHeapBefore);
+    sqlite3_soft_heap_limit64(d->softHeapBefore);
 }
 
 int Server::port() const { return d->port; }

@@ -26,11 +26,18 @@ struct ServerOptions {
     int port = 0; // 0: a free port chosen by the system
     SqlLimits limits;
     std::chrono::milliseconds busyTimeout{2000}; // a writer waits this long for another one
+    // SQLite's memory in the whole process (these limits are SQLite's own, shared by every
+    // connection; stop() gives back the previous ones).
+    long long softHeapBytes = 32 * 1024 * 1024;
+    long long hardHeapBytes = 64 * 1024 * 1024;
     std::size_t threads = 64;                    // one per open keep-alive connection
     // Called on the server's threads with each script request (its name and decoded parameters)
     // before it runs: an operator's log, or a test watching what the client sends.
     std::function<void(const std::string& script, const std::map<std::string, std::string>& params)>
         onRequest;
+    // Called with each step of storing a posted photo (each rename, then "commit" just before the
+    // link row commits): a test makes one fail by throwing. Unset in production.
+    std::function<void(std::string_view step)> onPhotoStep;
 };
 
 // The path under which the photo files are served: URLImages is the server root + this.

@@ -2,6 +2,8 @@
 
 #include "webserver/Text.h"
 
+#include <algorithm>
+
 namespace webserver::sql {
 namespace {
 
@@ -118,9 +120,18 @@ Statement translate(std::string_view accessSql, bool decodeClientEscapes) {
     case StatementKind::Select: break;
     }
 
-    std::size_t placeholders = 0;
-    for (const auto& t : tokens) placeholders += t.kind == Tok::Placeholder;
-    if (placeholders != st.newIds.size())
+    // One number per placeholder: a second :NewID would be a second number in the same slot, which
+    // no column could both receive (and SQLite binds one value per name).
+    std::vector<std::string> seen;
+    for (const auto& t : tokens) {
+        if (t.kind != Tok::Placeholder) continue;
+        if (std::find(seen.begin(), seen.end(), t.text) != seen.end())
+            throw SqlError("Le paramètre :" + t.text +
+                           " est utilisé deux fois dans l'instruction : chaque nouveau "
+                           "numéro (:NewID, :NewIDbis) ne remplit qu'une colonne");
+        seen.push_back(t.text);
+    }
+    if (seen.size() != st.newIds.size())
         throw SqlError("Les paramètres :NewID et :NewIDbis ne sont acceptés que comme valeurs d'une "
                        "instruction INSERT INTO table (colonnes) VALUES (valeurs)");
 

@@ -124,8 +124,4 @@ std::string asciiUpper(std::string_view text) {
     return out;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && asciiUpper(a) == asciiUpper(b);
-}
-
 } // namespace webserver

@@ -21,6 +21,5 @@ std::map<std::string, std::string> parseQueryString(std::string_view query);
 
 // ASCII-only case change: record values keep their accented letters as they are.
 std::string asciiUpper(std::string_view text);
-bool equalsNoCase(std::string_view a, std::string_view b);
 
 } // namespace webserver

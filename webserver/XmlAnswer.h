@@ -20,6 +20,7 @@ public:
     // <name>escaped value</name>
     void value(std::string_view name, std::string_view text);
     void append(const XmlAnswer& fragment) { m_text += fragment.m_text; }
+    std::size_t size() const { return m_text.size(); }
 
     // The finished document in Windows-1252.
     std::string bytes() const;

@@ -5,25 +5,10 @@
 set -euo pipefail
 BUILD=${1:?build folder}
 SECONDS_RUN=${2:-10}
-BIN=$BUILD/webserver/garvex-webserver
-WORK=$(mktemp -d)
-SERVER_PID=
-cleanup() {
-  [[ -n $SERVER_PID ]] && kill "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/demo_server.sh"
 
 echo "== base de démonstration : 2 x 50 000 clients, 2 x 120 véhicules"
-"$BIN" --db "$WORK/bench.db" --init-demo --demo-customers 50000 --demo-vehicles 120 --port 0 >"$WORK/server.log" 2>&1 &
-SERVER_PID=$!
-for _ in $(seq 600); do
-  grep -q 'listening on' "$WORK/server.log" && break
-  kill -0 "$SERVER_PID" 2>/dev/null || { cat "$WORK/server.log"; exit 1; }
-  sleep 0.1
-done
-PORT=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$WORK/server.log")
-ROOT="http://127.0.0.1:$PORT/garvex"
+start_server "$WORK/server.log" "$BIN" --db "$WORK/bench.db" --init-demo --demo-customers 50000 --demo-vehicles 120 --port 0
 # The demo's first used vehicle, with its costs and photos.
 ID=1001
 COUNT=$(curl -sg "$ROOT/AxQuery?XMLC_OutputFormat=XML&SQL=select%20count(*)%20as%20n%20from%20tClients&idClient=" |

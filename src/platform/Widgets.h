@@ -16,7 +16,6 @@ public:
     explicit TMemo(QWidget* parent = nullptr, bool oneLine = false);
     QString Text() const;
     void SetText(const QString& text);
-    bool OneLine() const { return m_oneLine; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

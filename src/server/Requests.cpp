@@ -193,12 +193,4 @@ void Requests::UpdateParams(const QString& BaseHRef, const QString& UserConcessi
                   d->host.TempDir() + QStringLiteral("/XmlStruct.xml"));
 }
 
-QByteArray Requests::PostForm(const QString& address, const MultipartForm& form, QString* error) {
-    d->startRequest();
-    CurlSession::Result answer =
-        d->session.Perform(wireAddress(escapedAddress(address)), &form, kReadTimeoutMs);
-    if (error) *error = answer.error;
-    return answer.body;
-}
-
 } // namespace server

@@ -50,10 +50,6 @@ public:
     // Refreshes XmlEquip.xml and XmlStruct.xml in TempDir.
     void UpdateParams(const QString& BaseHRef, const QString& UserConcession);
 
-    // A plain POST of a form answered in memory (the SMS script). Empty on failure, with the
-    // error in `error`.
-    QByteArray PostForm(const QString& address, const MultipartForm& form, QString* error);
-
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -4,6 +4,7 @@
 #include "CarScene.h"
 #include "photos/PictureBox.h"
 #include "photos/TFrmBlur.h"
+#include "support/Unprivileged.h"
 
 #include <QApplication>
 #include <QDir>
@@ -153,11 +154,9 @@ TEST_F(BlurPhotoFile, AFailedWriteIsToldAndLeavesNoFile) {
 }
 
 TEST_F(BlurPhotoFile, AFolderThatCannotBeWrittenIsToldBeforeTheWork) {
+    const AsUnprivileged nobody({folder_.path(), photoPath_}); // as root the folder would be writable
     QFile::setPermissions(folder_.path(), QFile::ReadOwner | QFile::ExeOwner);
-    if (QFileInfo(folder_.path()).isWritable()) {
-        QFile::setPermissions(folder_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "this user writes in read-only folders";
-    }
+    ASSERT_FALSE(QFileInfo(folder_.path()).isWritable());
     EXPECT_EQ(Refusal(photoPath_),
               QString("Le dossier « %1 » n'est pas accessible en écriture : la photo floutée ne "
                       "pourrait pas y être enregistrée.")

@@ -1,13 +1,13 @@
 // A parameter file that cannot be read is never overwritten by a write.
 #include "platform/IniFile.h"
+#include "support/Unprivileged.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 TEST(IniFileUnreadable, WriteRefusesAndKeepsTheContent) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const AsUnprivileged nobody; // as root the file would be readable
     QTemporaryDir dir;
     const QString name = dir.filePath("TAXGarvex.ini");
     QFile f(name);

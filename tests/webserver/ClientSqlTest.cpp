@@ -47,6 +47,60 @@ TEST_F(ClientSql, InsertsFillNewIdAndNewIdBisWithFreshIdentifiers) {
     EXPECT_EQ(scalar("SELECT idClient FROM tActions WHERE idAction=" + newId(action).toStdString()), second);
 }
 
+TEST_F(ClientSql, AnInsertAnswersItsOwnRowOrThatItInsertedNothing) {
+    // The connection's last inserted row is another statement's: customer 777777, just before.
+    ASSERT_EQ(warning(update(
+                  "Insert into tClients (idClient, CliNom, Concession) Values (777777, 'AVANT', 'MER')")),
+              "");
+    const std::string actions = scalar("SELECT count(*) FROM tActions");
+    const std::string id = scalar("SELECT min(idClient) FROM tClients");
+    struct Case {
+        std::string sql;
+        const char* message; // empty: inserted, answering its own row
+    } cases[] = {
+        {"INSERT INTO tActions (idAction,idClient) SELECT 1,1 WHERE 0", "Aucune ligne insérée"},
+        {"INSERT INTO tActions (idClient, CommentaireAction) SELECT idClient, 'copie' FROM tClients WHERE "
+         "idClient=-4",
+         "Aucune ligne insérée"},
+        {"INSERT INTO tActions (idAction, idClient) SELECT idAction, idClient FROM tActions WHERE "
+         "idAction=(SELECT "
+         "min(idAction) FROM tActions) ON CONFLICT DO NOTHING",
+         "Aucune ligne insérée"},
+        {"INSERT INTO tActions (idClient, CommentaireAction) VALUES (" + id + ", 'sans numero')", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const TXml xml = insert(c.sql);
+        if (*c.message) {
+            EXPECT_TRUE(warning(xml).contains(QString::fromUtf8(c.message))) << xml.Document.toStdString();
+            EXPECT_EQ(newId(xml), "");
+            continue;
+        }
+        EXPECT_EQ(warning(xml), "");
+        EXPECT_EQ(scalar("SELECT idClient FROM tActions WHERE idAction=" + newId(xml).toStdString()), id);
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM tActions"), std::to_string(std::stoi(actions) + 1));
+    // An INSERT through AxUpdate says how many rows it inserted, none included.
+    const TXml none = update("INSERT INTO tActions (idAction,idClient) SELECT 1,1 WHERE 0");
+    EXPECT_EQ(child(none, "Result", "RowsAffected"), "0");
+}
+
+TEST_F(ClientSql, NewIdTwiceInOneStatementIsRefused) {
+    const std::string before =
+        scalar("SELECT group_concat(TableName || ColumnName || LastValue) FROM IdSequences");
+    const std::string customers = scalar("SELECT count(*) FROM tClients");
+    for (const std::string sql :
+         {"Insert into tClients (idClient, idCom, CliNom) Values (:NewID, :NewID, 'DOUBLE')",
+          "Insert into tVehicles (idTVO, idVO, NVO) Values (:NewID, :NewIDbis, :NEWIDBIS)"}) {
+        SCOPED_TRACE(sql);
+        const TXml xml = insert(sql);
+        EXPECT_TRUE(warning(xml).contains("utilisé deux fois")) << xml.Document.toStdString();
+        EXPECT_EQ(newId(xml), "");
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM tClients"), customers);
+    EXPECT_EQ(scalar("SELECT group_concat(TableName || ColumnName || LastValue) FROM IdSequences"), before);
+}
+
 TEST_F(ClientSql, StatementsOfTheClientRunAsWritten) {
     const std::string idVO = scalar("SELECT idVO FROM tVehicles v WHERE EXISTS (SELECT 1 FROM [tVO - Liens Images] i "
                                     "WHERE i.idVO=v.idVO) AND EXISTS (SELECT 1 FROM [tVO - Frevo] f WHERE f.idVO=v.idVO) LIMIT 1");

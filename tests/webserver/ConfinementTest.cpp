@@ -31,6 +31,13 @@ TEST_F(Confinement, RefusedStatementsChangeNothing) {
         {"AxUpdate", "Update tClients set CliNom='X'", "sans condition"},
         {"AxUpdate", "Delete * From tActions where ", "sans condition"},
         {"AxQuery", "select load_extension('/tmp/x.so')", "Fonction non autorisée : load_extension"},
+        // SQLite's table-valued functions, on their first use by a connection and after.
+        {"AxQuery", "select * from pragma_table_info('tClients')", "Table non autorisée : pragma_table_info"},
+        {"AxQuery", "select * from pragma_table_info('Users')", "Table non autorisée : pragma_table_info"},
+        {"AxQuery", "select value from json_each('[1,2]')", "Table non autorisée : json_each"},
+        {"AxQuery", "select * from JSON_EACH", "Table non autorisée : json_each"},
+        {"AxQuery", "select c.CliNom from tClients c join json_tree('[1]') j on 1 where c.idClient=1",
+         "Table non autorisée : json_tree"},
         {"AxQuery", "with recursive n(i) as (select 1 union all select i+1 from n) select count(*) from n",
          "Instruction non autorisée : with"},
         {"AxQuery", "select count(*) from tClients a, tClients b, tClients c, tClients d, tClients e", "Requête interrompue"},

@@ -1,8 +1,9 @@
 // The photo form post, the photo files and the SMS script.
 #include "WebServerFixture.h"
-
+#include "webserver/Database.h"
 #include "webserver/PhotoGenerator.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -72,6 +73,66 @@ TEST_F(PhotoAndSms, ARefusedPhotoPostStoresNothing) {
     for (const auto& entry : std::filesystem::directory_iterator(m_photos))
         EXPECT_EQ(entry.path().filename().string().find("-08"), std::string::npos) << entry.path();
     EXPECT_FALSE(std::filesystem::exists(m_dir / "evil.jpg"));
+}
+
+// The photo store with one step made to fail: the commit of the link row, or putting the second
+// file in place.
+class PhotoFaults : public PhotoAndSms {
+protected:
+    void adjust(ServerOptions& o) override {
+        o.onPhotoStep = [this](std::string_view step) {
+            // What a failing commit throws; a failing rename throws a file system error instead.
+            if (step == m_failAt) throw DatabaseError("panne simulée à l'étape " + std::string(step));
+        };
+    }
+    std::string m_failAt;
+};
+
+TEST_F(PhotoFaults, APhotoAndItsLinkAreStoredTogetherOrNotAtAll) {
+    const std::string name = "M0041001-09";
+    const auto sql = [&](int num) {
+        return "INSERT INTO [tVO - Liens Images] (idImage, idVO, NumImage, NomImage, DateImage) VALUES "
+               "(:NewID, 41001, " +
+               std::to_string(num) + ", '" + name + "', '2026-11-30 14:03:07')";
+    };
+    const std::string oldBig = demo::makeJpeg(640, 480, {10, 20, 200}, 7),
+                      oldMini = demo::makeJpeg(120, 90, {10, 20, 200}, 7);
+    auto first = m_http->Post("/AxInsert", photoForm(name, oldBig, oldMini, sql(9)));
+    ASSERT_TRUE(first);
+    ASSERT_EQ(warning(reader(first->body)), "");
+    const std::string links = scalar("SELECT count(*) FROM [tVO - Liens Images]");
+    const auto folder = [&] {
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(m_photos))
+            files.push_back(e.path().filename().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const auto filesBefore = folder();
+
+    const std::string newBig = demo::makeJpeg(640, 480, {200, 20, 10}, 8),
+                      newMini = demo::makeJpeg(120, 90, {200, 20, 10}, 8);
+    for (const std::string& step :
+         {std::string("commit"), "rename " + name + "m.jpg", "rename " + name + ".jpg"}) {
+        SCOPED_TRACE(step);
+        m_failAt = step;
+        auto res = m_http->Post("/AxInsert", photoForm(name, newBig, newMini, sql(10)));
+        ASSERT_TRUE(res);
+        EXPECT_TRUE(warning(reader(res->body)).contains("panne simulée")) << res->body;
+        EXPECT_TRUE(fileBytes(name + ".jpg") == oldBig);
+        EXPECT_TRUE(fileBytes(name + "m.jpg") == oldMini);
+        EXPECT_EQ(folder(), filesBefore);
+        EXPECT_EQ(scalar("SELECT count(*) FROM [tVO - Liens Images]"), links);
+    }
+    // Without a fault the new files replace the old ones, with their row, and nothing is left aside.
+    m_failAt.clear();
+    auto res = m_http->Post("/AxInsert", photoForm(name, newBig, newMini, sql(10)));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(warning(reader(res->body)), "");
+    EXPECT_TRUE(fileBytes(name + ".jpg") == newBig);
+    EXPECT_TRUE(fileBytes(name + "m.jpg") == newMini);
+    EXPECT_EQ(folder(), filesBefore);
+    EXPECT_EQ(scalar("SELECT count(*) FROM [tVO - Liens Images] WHERE NumImage=10"), "1");
 }
 
 TEST_F(PhotoAndSms, StoredPhotosAreServedAndOthersAreNot) {
