@@ -79,8 +79,9 @@ TEST(DemoFit, EveryValueOfTheDemoRecordsFitsItsControl) {
                 QWidget* control = desc.ValueControl ? desc.ValueControl : desc.Combo;
                 if (!control || !control->parentWidget() || !control->isVisibleTo(control->parentWidget()))
                     continue;
+                // A memo that wraps shows its text on several lines: only one-line memos must fit.
                 if (const auto* memo = qobject_cast<const platform::TMemo*>(control);
-                    memo && !memo->OneLine())
+                    memo && memo->lineWrapMode() != QPlainTextEdit::NoWrap)
                     continue;
                 shown.emplace_back(desc.FieldName, control);
                 // The form's own controls (named) leave room for the caption left of them.
