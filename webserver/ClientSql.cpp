@@ -142,6 +142,12 @@ std::string runAxUpdate(Database& db, std::string_view sqlText, bool fromForm, c
                                                                    StatementKind::Delete};
         const sql::Statement st = translated(sqlText, fromForm, limits, kinds, "AxUpdate");
         const WriteResult r = write(db, st, Confinement{kinds, {}}, limits, false, {});
+        // An UPDATE meets its row unless someone removed it or changed its key meanwhile: the
+        // client must not take the edit as saved. Deleting nothing is no fault (a vehicle without
+        // photos, no order to sweep).
+        if (st.kind == StatementKind::Update && r.changes == 0)
+            throw SqlError("Aucune ligne modifiée : l'enregistrement a été supprimé ou modifié entre-temps, "
+                           "actualisez la fiche");
         return singleValueAnswer("Result", "RowsAffected", std::to_string(r.changes));
     });
 }

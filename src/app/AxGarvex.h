@@ -53,6 +53,8 @@ public:
     // Asked when the window is to close; false keeps it open. The record form sets it, so that
     // nothing typed is dropped unasked.
     std::function<bool()> OnCloseQuery;
+    // Asked before "garvex --actualize" replaces the record on screen; false ignores the request.
+    std::function<bool()> OnReloadQuery;
 
     // Start-up and reload.
     void ActiveFormCreate();

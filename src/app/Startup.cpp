@@ -160,7 +160,7 @@ void TAxGarvex::OnMsgActualize() {
     }
     m_actualizePending = false;
     m_reloading = true;
-    if (OnStart()) {
+    if ((!OnReloadQuery || OnReloadQuery()) && OnStart()) {
         Http().DropConnection();
         Http().UpdateParams(State.BaseHRef, State.UserConcession);
         UpdateView(true);

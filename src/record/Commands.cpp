@@ -58,23 +58,27 @@ bool TRecordCommands::ConfirmReload() {
                                 platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes;
 }
 
-bool TRecordCommands::CloseQuery() {
+bool TRecordCommands::ConfirmLeave(const QString& question, const QString& caption) {
     if (!HasPendingChanges()) return true;
-    switch (F.Dialogs.MessageBox(QStringLiteral("Des modifications ne sont pas enregistrées.\r\n"
-                                                "Les enregistrer avant de fermer ?"),
-                                 QStringLiteral("Fermeture"), platform::MsgButtons::YesNoCancel)) {
+    switch (F.Dialogs.MessageBox(question, caption, platform::MsgButtons::YesNoCancel)) {
     case platform::MsgAnswer::No:
         return true;
     case platform::MsgAnswer::Yes:
-        // A save that stops at a field, fails or leaves something unsent keeps the window open.
+        // A save that stops at a field, fails or leaves something unsent keeps the user here.
         if (SaveChanges() && !HasPendingChanges()) return true;
         if (F.WarningLine().isEmpty())
             F.SetWarningLine(
-                QStringLiteral("Des modifications restent à enregistrer : la fenêtre reste ouverte"));
+                QStringLiteral("Des modifications restent à enregistrer : la fiche reste à l'écran"));
         return false;
     default:
         return false;
     }
+}
+
+bool TRecordCommands::CloseQuery() {
+    return ConfirmLeave(
+        QStringLiteral("Des modifications ne sont pas enregistrées.\r\nLes enregistrer avant de fermer ?"),
+        QStringLiteral("Fermeture"));
 }
 
 void TRecordCommands::JvXPBtnActualizeClick() {

@@ -47,8 +47,10 @@ public:
     // Asked before the record on screen is reloaded by the user: with changes pending, true only
     // when the user agrees to drop them.
     bool ConfirmReload();
-    // Asked before the window closes: with changes pending, the user saves them (the window stays
-    // when that fails), drops them, or stays. True when the window may close.
+    // Asked before the record on screen is left for good (the window closing, another record
+    // asked for from outside): with changes pending, the user saves them (and stays when that
+    // fails), drops them, or stays. True when the caller may go on.
+    bool ConfirmLeave(const QString& question, const QString& caption);
     bool CloseQuery();
 
     void JvXPBtnActualizeClick();

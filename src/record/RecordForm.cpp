@@ -43,6 +43,12 @@ TRecordForm::TRecordForm(app::TAxGarvex& form)
     LbInfoOptions->hide();
     form.OnUpdateView = [this](bool ReloadFiles) { UpdateView(ReloadFiles); };
     form.OnCloseQuery = [this] { return Commands.CloseQuery(); };
+    form.OnReloadQuery = [this] {
+        return Commands.ConfirmLeave(
+            QStringLiteral("Une autre fiche est demandée et des modifications ne sont pas "
+                           "enregistrées.\r\nLes enregistrer avant de l'ouvrir ?"),
+            QStringLiteral("Actualisation"));
+    };
     TabSwitch.SaveChanges = [this] { return Commands.SaveChanges(); };
 }
 

@@ -329,3 +329,15 @@ TEST_F(EconomicsTest, TheAccountingPanelFoldsToItsTitle) {
     QTest::mouseClick(title, Qt::LeftButton);
     EXPECT_EQ(panel->geometry(), unfolded);
 }
+
+TEST_F(EconomicsTest, ACostRemovedMeanwhileByAnotherDeskIsNotTakenAsSaved) {
+    ShowWithEconomics();
+    w->Tabs->setCurrentIndex(4);
+    Edit(0, 8, "175");
+    Sql("DELETE FROM [tVO - Frevo] WHERE idFrevo = 1;"); // another desk, meanwhile
+    EXPECT_FALSE(Commands().SaveChanges());
+    EXPECT_TRUE(w->WarningLine().contains("Aucune ligne modifiée")) << w->WarningLine().toStdString();
+    EXPECT_EQ(Lines()[1].PendingSql, "Update [tVO - Frevo] set MontantHT=175.00 where (idFrevo=1)");
+    EXPECT_EQ(Lines()[1].Col(8).OrigValue, "150.00");
+    EXPECT_TRUE(w->JvXPBtnSave->isEnabled());
+}

@@ -290,3 +290,33 @@ TEST_F(CommandsTest, ACustomerShowsTheSameRightsAtEveryLoad) {
     Commands().JvXPBtnActualizeClick();
     EXPECT_EQ(rights(), first);
 }
+
+TEST_F(CommandsTest, AnotherRecordAskedFromOutsideSavesDropsOrWaits) {
+    const struct {
+        const char* what;
+        MsgAnswer answer;
+        bool reloaded;
+        const char* stored;
+    } cases[] = {
+        {"saved first", MsgAnswer::Yes, true, "777"},
+        {"dropped", MsgAnswer::No, true, "1000"},
+        {"cancelled", MsgAnswer::Cancel, false, "1000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowVehicle("12");
+        Type(1, "PrixVente", "777");
+        WriteIni({{"idTVO", "21"}, {"idTypeVO", "3"}}); // what "garvex --actualize" finds
+        dialogs.shown.clear();
+        dialogs.answers = {c.answer};
+        w->OnMsgActualize();
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].caption, "Actualisation");
+        EXPECT_EQ(dialogs.shown[0].buttons, MsgButtons::YesNoCancel);
+        EXPECT_EQ(w->State.idTVO, c.reloaded ? "21" : "12");
+        EXPECT_EQ(Value("SELECT PrixVente FROM tVehicles WHERE idTVO=12"), c.stored);
+        if (!c.reloaded) EXPECT_EQ(platform::ControlText(DescOf(1, "PrixVente").ValueControl), "777");
+        Sql("UPDATE tVehicles SET PrixVente = 1000 WHERE idTVO = 12;");
+        Received("AxUpdate");
+    }
+}
