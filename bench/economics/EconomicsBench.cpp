@@ -28,13 +28,14 @@ struct Costs99 : DemoFolder {
     Costs99() : DemoFolder(false) {
         sqlite3* db = nullptr;
         sqlite3_open(dir.filePath("demo.sqlite").toUtf8().constData(), &db);
-        sqlite3_exec(db,
-                     "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 99)"
-                     " INSERT INTO [tVO - Frevo] (idVO, DateFrevo, LibelleFrevo, NomFournisseur, TypeFrevo, MontantHT)"
-                     " SELECT (SELECT idVO FROM tVehicles WHERE idTVO=1001), date('now', '-' || k || ' days'),"
-                     " 'Poste ' || k, 'FOURNISSEUR ' || k, CASE k % 4 WHEN 0 THEN 'fixe' WHEN 1 THEN 'interne'"
-                     " WHEN 2 THEN 'externe' ELSE 'prévision' END, k * 10.5 FROM n",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 99)"
+            " INSERT INTO [tVO - Frevo] (idVO, DateFrevo, LibelleFrevo, NomFournisseur, TypeFrevo, MontantHT)"
+            " SELECT (SELECT idVO FROM tVehicles WHERE idTVO=1001), date('now', '-' || k || ' days'),"
+            " 'Poste ' || k, 'FOURNISSEUR ' || k, CASE k % 4 WHEN 0 THEN 'fixe' WHEN 1 THEN 'interne'"
+            " WHEN 2 THEN 'externe' ELSE 'prévision' END, k * 10.5 FROM n",
+            nullptr, nullptr, nullptr);
         sqlite3_close(db);
         WriteIni(QStringLiteral("1001"), QString(), QStringLiteral("1"), QStringLiteral("1000001"));
         w = std::make_unique<app::TAxGarvex>(dialogs);
