@@ -153,6 +153,7 @@ public:
             for (int i = 0; i < m_options.vehiclesPerDealership; ++i) vehicle(d, customers, i);
         }
         showcaseCosts();
+        storedOrderFigures();
     }
 
 private:
@@ -169,6 +170,35 @@ private:
                  "   UNION ALL SELECT '+4 days', 'Nettoyage', '', '', '', 'interne', 80"
                  "   UNION ALL SELECT '+6 days', 'Pneumatiques', '', '', '', 'prévision', 260) c"
                  " WHERE v.idTVO = 1001");
+    }
+
+    // The balance and due dates an order's record stores, as the client computes them from its
+    // prices and dates: a record opens with nothing to save.
+    void storedOrderFigures() {
+        const std::string delivery = "coalesce(DateLivraison, DateDisponibilite)";
+        const std::string listed =
+            "(SELECT CAST(substr(RubricText, instr(RubricText, ' : ') + 3) AS INTEGER) FROM ListRubrics"
+            " WHERE RubricType = 'TypeFinancementDelai' AND upper(RubricText) LIKE upper(TypeFinancement) || ' : %')";
+        const std::string fallback =
+            "(SELECT CASE WHEN RubricText GLOB '[0-9]*' THEN CAST(RubricText AS INTEGER) ELSE 30 END FROM ListRubrics"
+            " WHERE RubricType = 'TypeFinancementDelai' ORDER BY RubricIndex LIMIT 1)";
+        m_c.exec("UPDATE tVehicles SET"
+                 " Solde = round(coalesce(PrixVente, 0) - coalesce(VFinancement, 0) - coalesce(ReprPrix, 0)"
+                 "   - coalesce(MontantAcompte, 0), 2),"
+                 " DateEchTresorerie = CASE"
+                 "   WHEN DateAchat IS NULL THEN coalesce(" + delivery + ", DateEcheance)"
+                 "   WHEN DateDeclareLivre IS NOT NULL THEN date(min(DateDeclareLivre, coalesce(" + delivery +
+                 ", DateDeclareLivre)), '+5 days')"
+                 "   WHEN " + delivery + " IS NOT NULL AND (DateEcheance IS NULL OR date(" + delivery +
+                 ", '+5 days') <= DateEcheance) THEN date(" + delivery + ", '+5 days')"
+                 "   ELSE DateEcheance END,"
+                 " DateEchReglement = CASE"
+                 "   WHEN " + delivery + " IS NULL THEN NULL"
+                 "   WHEN upper(Destination) = 'GROUPE' THEN date(" + delivery +
+                 ", '+30 days', 'start of month', '+1 month', '-1 day')"
+                 "   WHEN coalesce(TypeFinancement, '') = '' THEN " + delivery +
+                 "   ELSE date(" + delivery + ", '+' || coalesce(" + listed + ", " + fallback + ", 0) || ' days') END"
+                 " WHERE TypeVO = 2");
     }
 
     const std::vector<std::string>& L(const char* type) { return m_lists[type]; }

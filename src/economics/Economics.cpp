@@ -9,6 +9,7 @@ TEconomics::TEconomics(app::TAxGarvex& form, record::TRecordForm& record, lists:
     : Frevo(*new TFrevoGrid(form)), Prices(*new TPrices(form)) {
     Prices.EditChange = [&record](QWidget* sender) { record.Changes.EditChange(sender); };
     Prices.CBoxChange = [&lists](QWidget* sender) { lists.CBoxChange(sender); };
+    Prices.setInfoField3 = [&record] { record.Header.setInfoField3(); };
     Prices.AttachHandlers();
     Frevo.SaveChanges = [&record] { return record.Commands.SaveChanges(); };
     Frevo.Reload = [&record] { record.Commands.JvXPBtnActualizeClick(); };

@@ -159,6 +159,7 @@ void TPrices::AttachHandlers() {
     attach(VN, {"cVNSituationAchat", "cVNTypeFinancement", "cVNDestination"}, true, dates);
     attach(VN, {"cVNDateAchat"}, false, [this] {
         UpdateDateEcheanceTresorerie();
+        if (setInfoField3) setInfoField3();
         // The invoice date follows the purchase date, and the invoice handler the other way round.
         QWidget* invoice = named(VN, "cVNDateFacture");
         QWidget* purchase = named(VN, "cVNDateAchat");

@@ -18,6 +18,8 @@ public:
 
     // What the handlers record before recomputing: a typed edit, a list choice.
     std::function<void(QWidget*sender)> EditChange, CBoxChange;
+    // The header's third field, which shows the order's dates.
+    std::function<void()> setInfoField3;
 
     // Attaches the change handlers of the price, date and list controls.
     void AttachHandlers();

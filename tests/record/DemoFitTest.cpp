@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QStyleOption>
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ QString shownText(const QWidget* control) {
 
 } // namespace
 
-TEST(DemoFit, EveryValueOfTheDemoRecordsFitsItsControl) {
+TEST(DemoFit, EveryDemoRecordOpensWithNothingToSaveAndEveryValueFitsItsControl) {
     const DemoFolder demo(false);
     const struct {
         const char *kind, *idTVO, *idClient, *idTypeVO, *idUser;
@@ -67,6 +68,8 @@ TEST(DemoFit, EveryValueOfTheDemoRecordsFitsItsControl) {
         DemoWindow opened(dialogs);
         const app::TAxGarvex& window = opened.window;
         ASSERT_EQ(window.WarningLine(), "");
+        // A record just opened has nothing to save: its stored figures are those the form computes.
+        EXPECT_FALSE(window.JvXPBtnSave->isEnabled()) << window.LbDebugInfo2->text().toStdString();
 
         std::vector<std::pair<QString, QWidget*>> shown;
         for (QLineEdit* header : {window.xcInfoNVO, window.xcInfoTitre, window.xcIdentity,

@@ -6,6 +6,7 @@
 #include "tests/support/DemoWindow.h"
 
 #include <QApplication>
+#include <QTabWidget>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -20,15 +21,18 @@ int main(int argc, char** argv) {
 
     const struct {
         const char *file, *idTVO, *idClient, *idTypeVO, *idUser;
+        int tab = -1; // the tab shown, when not the record's first
     } shots[] = {
         {"window.png", "1001", "", "1", "1000001"}, // what ./run demo opens
-        {"record-vo.png", "1001", "", "1", "1000005"}, {"record-vd.png", "1009", "", "3", "1000001"},
-        {"record-vn.png", "1017", "", "2", "1000002"}, {"record-cl.png", "", "80", "1", "1000003"},
+        {"record-vo.png", "1001", "", "1", "1000005"},       {"record-vd.png", "1009", "", "3", "1000001"},
+        {"record-vn.png", "1017", "", "2", "1000002"},       {"record-cl.png", "", "80", "1", "1000003"},
+        {"record-costs.png", "1001", "", "1", "1000005", 4}, // the costs tab of the used vehicle
     };
     platform::ScriptedDialogs dialogs;
     for (const auto& s : shots) {
         demo.WriteIni(s.idTVO, s.idClient, s.idTypeVO, s.idUser);
         DemoWindow shown(dialogs);
+        if (s.tab >= 0) shown.window.Tabs->setCurrentIndex(s.tab);
         QApplication::processEvents();
         const QString file = out + u'/' + QString::fromLatin1(s.file);
         if (!shown.window.grab().save(file)) {

@@ -1,7 +1,8 @@
 #pragma once
 // The real window on the record its INI file names, after its first load, composed as the
-// program composes it (the record form and its pick lists), with the timer stopped.
+// program composes it (the record form, its pick lists and the economics), with the timer stopped.
 #include "app/AxGarvex.h"
+#include "economics/Economics.h"
 #include "lists/PickLists.h"
 #include "record/PickListsLink.h"
 #include "record/RecordForm.h"
@@ -12,9 +13,11 @@ struct DemoWindow {
     app::TAxGarvex window;
     record::TRecordForm& form;
     lists::PickLists pickLists; // goes before the window, with its handlers
+    economics::TEconomics economics;
 
     explicit DemoWindow(platform::Dialogs& dialogs)
-        : window(dialogs), form(record::AttachRecordForm(window)), pickLists(window) {
+        : window(dialogs), form(record::AttachRecordForm(window)), pickLists(window),
+          economics(window, form, pickLists) {
         window.Timer1->stop();
         record::ConnectPickLists(form, pickLists);
         window.show();
