@@ -2,10 +2,10 @@
 // demo dealership's web server: loading the grid from the record, and one amount typed into it
 // (its row's statement, every total, the VAT and margins), which must never make typing lag.
 #include "app/AxGarvex.h"
+#include "bench/support/WindowBenchMain.h"
 #include "economics/Economics.h"
 #include "lists/PickLists.h"
 #include "platform/FormBuilder.h"
-#include "platform/Hints.h"
 #include "platform/ScriptedDialogs.h"
 #include "record/PickListsLink.h"
 #include "record/RecordForm.h"
@@ -84,12 +84,5 @@ BENCHMARK(BM_TypeOneAmount)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QApplication::setStyle(platform::CreateAppStyle());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Costs99::instance().reset();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [] { Costs99::instance().reset(); });
 }

@@ -3,10 +3,10 @@
 // used vehicle, a new-vehicle order and a customer of the demo dealership. And the time of saving:
 // one keystroke's statement, a saved price, a new vehicle inserted and shown.
 #include "app/AxGarvex.h"
+#include "bench/support/WindowBenchMain.h"
 #include "lists/PickLists.h"
 #include "platform/Controls.h"
 #include "platform/FormBuilder.h"
-#include "platform/Hints.h"
 #include "platform/ScriptedDialogs.h"
 #include "record/PickListsLink.h"
 #include "record/RecordForm.h"
@@ -134,7 +134,8 @@ void BM_InsertNewVehicle(benchmark::State& state) {
         platform::SetControlText(field(**w, "cNVO"), QString::number(++number));
         platform::SetControlText(field(**w, "cInfoMarque"), QStringLiteral("TORVAL"));
         state.ResumeTiming();
-        if (!form(**w).Commands.SaveChanges() || (*w)->State.FlagNewEnreg) state.SkipWithError("insert failed");
+        if (!form(**w).Commands.SaveChanges() || (*w)->State.FlagNewEnreg)
+            state.SkipWithError("insert failed");
     }
 }
 
@@ -148,11 +149,5 @@ BENCHMARK(BM_InsertNewVehicle)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QApplication::setStyle(platform::CreateAppStyle());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

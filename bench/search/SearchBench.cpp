@@ -2,8 +2,8 @@
 // answer file, rows read and shown), and of a click on "plus" that brings the grid to 100, 200 or
 // 500 rows, on the real window against the web server over a demo database of 100,000 vehicles.
 #include "app/AxGarvex.h"
+#include "bench/support/WindowBenchMain.h"
 #include "lists/PickLists.h"
-#include "platform/Hints.h"
 #include "platform/ScriptedDialogs.h"
 #include "record/PickListsLink.h"
 #include "record/RecordForm.h"
@@ -121,12 +121,5 @@ BENCHMARK(BM_SearchPlus)->Arg(100)->Arg(200)->Arg(500)->Unit(benchmark::kMillise
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QApplication::setStyle(platform::CreateAppStyle());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    Demo::instance.reset();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [] { Demo::instance.reset(); });
 }
