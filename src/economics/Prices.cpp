@@ -145,6 +145,7 @@ void TPrices::AttachHandlers() {
     const auto balance = [this] { UpdateSoldeVN(); };
     const auto dates = [this] { UpdateDateEcheanceTresorerie(); };
     attach(VO, {"cModeTVA"}, true, margins);
+    attach(7, {"vTypeVO"}, true, margins); // the customer vehicle's kind recomputes as the VAT mode does
     attach(VO,
            {"cPrixVente", "cPrixReprise", "cPrixGarantie", "cTPVO", "cVFinancement", "cMontantReprise",
             "cMtComIntermediaire", "cMtComVendeur", "cComFinPrevue", "cComFinRecue"},
