@@ -74,6 +74,12 @@ TFrevoGrid::TFrevoGrid(app::TAxGarvex& form) : QObject(&form), F(form) {
                                                            : QColor(Qt::white);
     };
     ngFrevo->CellForeground = [](int, int column) { return column == 4 ? kRed : kBlue; };
+    // Amounts read "12 500.50", and nothing for 0; their editor starts from the stored value.
+    ngFrevo->ShownText = [this](int line, int column) {
+        const QString& value = F.State.FrevoRows[line].Col(column).CurValue;
+        return column == 8 ? AmountText(value) : value;
+    };
+    ngFrevo->EditText = [this](int line, int column) { return F.State.FrevoRows[line].Col(column).CurValue; };
 }
 
 bool TFrevoGrid::holds(const QString& rightsTag) const {

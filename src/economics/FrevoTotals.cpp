@@ -49,4 +49,15 @@ QString TotalText(double total) {
     return text == u"0.00" ? QString() : text;
 }
 
+QString AmountText(const QString& value) {
+    double amount = 0;
+    if (!platform::TryStrToFloat(value, amount)) return value;
+    QString text = TotalText(amount);
+    const qsizetype point = text.indexOf(u'.');
+    const qsizetype firstDigit = text.startsWith(u'-') ? 1 : 0;
+    for (qsizetype at = point - 3; at > firstDigit; at -= 3)
+        text.insert(at, u' ');
+    return text;
+}
+
 } // namespace economics

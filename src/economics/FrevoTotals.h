@@ -30,5 +30,8 @@ FrevoTotals SumCosts(const std::vector<CostRow>& rows, platform::TDateTime deliv
 
 // "0.00", or empty for exactly 0.
 QString TotalText(double total);
+// An amount of a cost row as the grid shows it: "12 500.50" (a blank between thousands), empty for
+// 0; a text that is no number as it is.
+QString AmountText(const QString& value);
 
 } // namespace economics

@@ -17,7 +17,7 @@ public:
     explicit TPrices(app::TAxGarvex& form);
 
     // What the handlers record before recomputing: a typed edit, a list choice.
-    std::function<void(QWidget*sender)> EditChange, CBoxChange;
+    std::function<void(QWidget* sender)> EditChange, CBoxChange;
     // The header's third field, which shows the order's dates.
     std::function<void()> setInfoField3;
 

@@ -46,8 +46,10 @@ public:
             return {};
         }
         switch (role) {
-        case Qt::DisplayRole:
         case Qt::EditRole:
+            if (G.EditText) return G.EditText(line, column);
+            [[fallthrough]];
+        case Qt::DisplayRole:
             return G.ShownText ? G.ShownText(line, column) : l.Col(column).CurValue;
         case Qt::BackgroundRole:
             if (G.CellBackground) return G.CellBackground(line, column);

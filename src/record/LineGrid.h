@@ -37,8 +37,9 @@ public:
     // Hints of the row-state icons, by state; an empty hint shows none.
     QStringList StateHints;
 
-    // The text a cell shows (default: the line's current value).
-    std::function<QString(int line, int column)> ShownText;
+    // The text a cell shows (default: the line's current value), and the text its editor starts
+    // from (default: the shown text).
+    std::function<QString(int line, int column)> ShownText, EditText;
     std::function<bool(int line, int column)> CellEditable;
     std::function<QColor(int line, int column)> CellBackground, CellForeground;
     // A cell's text typed or chosen in its editor, for the owner to record.

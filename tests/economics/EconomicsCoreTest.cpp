@@ -78,6 +78,13 @@ TEST(FrevoTotals, ByTypeAndUpToTheEndOfTheDeliveryMonth) {
     EXPECT_EQ(TotalText(0), "");
     EXPECT_EQ(TotalText(100.0 - 100.0 + 1e-12), "");
     EXPECT_EQ(TotalText(-12.5), "-12.50");
+    for (const auto& [stored, shown] : {std::pair{"12500.5", "12 500.50"},
+                                        {"-1234567", "-1 234 567.00"},
+                                        {"999", "999.00"},
+                                        {"0.00", ""},
+                                        {"", ""},
+                                        {"abc", "abc"}})
+        EXPECT_EQ(AmountText(stored), shown) << stored;
     platform::SetClock({});
 }
 

@@ -113,6 +113,7 @@ TEST_F(EconomicsTest, CostsLoadWithTheirTotalsAndFeedTheMargins) {
     EXPECT_EQ(Cell(0, 2), "02/03/2009");
     EXPECT_EQ(Cell(1, 8), "40.00"); // by date
     EXPECT_EQ(Cell(2, 8), "250.00");
+    EXPECT_EQ(Cell(4, 8), ""); // the new-row line has no amount yet
     EXPECT_EQ(Grid()->model()->headerData(4, Qt::Horizontal).toString(), "N° Comptable");
     EXPECT_EQ(Cell(4, 2), platform::DateToStr(platform::Date()));
     EXPECT_EQ(Cell(4, 7), "interne");
@@ -150,6 +151,10 @@ TEST_F(EconomicsTest, TheServerGivesTheVatRate) {
 TEST_F(EconomicsTest, AnEditedAmountIsSavedAndTheMarginFollows) {
     ShowWithEconomics();
     w->Tabs->setCurrentIndex(4);
+    Edit(0, 8, "12 500");
+    EXPECT_EQ(Lines()[1].Col(8).CurValue, "12500.00");
+    EXPECT_EQ(Cell(0, 8), "12 500.00");
+    EXPECT_EQ(Grid()->model()->index(0, 8).data(Qt::EditRole).toString(), "12500.00");
     Edit(0, 8, "120,5");
     EXPECT_EQ(Lines()[1].Col(8).CurValue, "120.50");
     EXPECT_EQ(Lines()[1].PendingSql, "Update [tVO - Frevo] set MontantHT=120.50 where (idFrevo=1)");
