@@ -6,7 +6,8 @@
 namespace economics {
 
 TEconomics::TEconomics(app::TAxGarvex& form, record::TRecordForm& record, lists::PickLists& lists)
-    : Frevo(*new TFrevoGrid(form)), Prices(*new TPrices(form)) {
+    : Frevo(*new TFrevoGrid(form)), Prices(*new TPrices(form)),
+      PrintedSheets(*new TPrintedSheets(form, record.Commands)) {
     Prices.EditChange = [&record](QWidget* sender) { record.Changes.EditChange(sender); };
     Prices.CBoxChange = [&lists](QWidget* sender) { lists.CBoxChange(sender); };
     Prices.setInfoField3 = [&record] { record.Header.setInfoField3(); };

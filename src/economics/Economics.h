@@ -1,8 +1,10 @@
 #pragma once
-// The vehicle economics room in the window: the costs grid and the computed prices, wired to the
-// record form (saving, reloading, the layout pass, the costs tab) and to the pick lists.
+// The vehicle economics room in the window: the costs grid, the computed prices and the printed
+// sheets, wired to the record form (saving, reloading, the layout pass, the costs tab) and to the
+// pick lists.
 #include "economics/FrevoGrid.h"
 #include "economics/Prices.h"
+#include "economics/PrintedSheets.h"
 
 namespace lists {
 class PickLists;
@@ -19,6 +21,7 @@ public:
 
     TFrevoGrid& Frevo; // children of the window, as the controls they drive
     TPrices& Prices;
+    TPrintedSheets& PrintedSheets;
 };
 
 } // namespace economics

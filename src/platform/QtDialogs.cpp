@@ -1,11 +1,10 @@
 #include "QtDialogs.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
-#include <QUrl>
 
 namespace platform {
 
@@ -60,8 +59,9 @@ bool QtDialogs::CtrlHeld() const {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
 }
 
+// The desktop's own handler of web pages, given the address as it is (QUrl would re-encode it).
 bool QtDialogs::OpenBrowser(const QString& address) {
-    return QDesktopServices::openUrl(QUrl(address));
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {address});
 }
 
 QString QtDialogs::PickFolder(const QString& caption, const QString& startFolder) {

@@ -78,10 +78,10 @@ INSERT INTO [tVO - Frevo] (idFrevo, idVO, DateFrevo, LibelleFrevo, NComptable, N
     }
 
     // The program's composition: record form, pick lists, economics; then the first load.
-    void ShowWithEconomics(const QString& id = "12") {
+    void ShowWithEconomics(const Keys& record = {{"idTVO", "12"}, {"idClient", ""}}) {
         eco.reset();
         lists.reset();
-        w = Create({{"idTVO", id}, {"idClient", ""}});
+        w = Create(record);
         lists = std::make_unique<lists::PickLists>(*w);
         record::ConnectPickLists(Form(*w), *lists);
         eco = std::make_unique<economics::TEconomics>(*w, Form(*w), *lists);
@@ -345,4 +345,49 @@ TEST_F(EconomicsTest, ACostRemovedMeanwhileByAnotherDeskIsNotTakenAsSaved) {
     EXPECT_EQ(Lines()[1].PendingSql, "Update [tVO - Frevo] set MontantHT=175.00 where (idFrevo=1)");
     EXPECT_EQ(Lines()[1].Col(8).OrigValue, "150.00");
     EXPECT_TRUE(w->JvXPBtnSave->isEnabled());
+}
+
+TEST_F(EconomicsTest, PrintedSheetsOpenTheirReportInTheBrowser) {
+    Sql("UPDATE tVehicles SET StatutVD = 'DEMO' WHERE idTVO = 21;");
+    const QString report = Base() + "ReportPDF?rptSelect=";
+    ShowWithEconomics();
+    QTest::mouseClick(w->JvXPBtnPrint, Qt::LeftButton);
+    QTest::mouseClick(Field<QPushButton>(0, "czFeuilleMarge"), Qt::LeftButton);
+    dialogs.ctrl = true; // changes nothing on a used vehicle
+    QTest::mouseClick(w->JvXPBtnPrint, Qt::LeftButton);
+    EXPECT_EQ(dialogs.opened, (QStringList{report + "idVO=12&rptName=VO - Fiche Commerciale",
+                                           report + "idVO=12&rptName=VO - Feuille de Marge",
+                                           report + "idVO=12&rptName=VO - Fiche Commerciale"}));
+
+    dialogs.opened.clear();
+    ShowWithEconomics({{"idTVO", "21"}, {"idClient", ""}, {"idTypeVO", "3"}});
+    ASSERT_EQ(w->State.RecordKind, record::KindVD);
+    QTest::mouseClick(w->JvXPBtnPrint, Qt::LeftButton); // Ctrl held: the second version
+    dialogs.ctrl = false;
+    QTest::mouseClick(w->JvXPBtnPrint, Qt::LeftButton);
+    EXPECT_EQ(dialogs.opened, (QStringList{report + "idVO=21&rptName=VD - Fiche Commerciale2",
+                                           report + "idVO=21&rptName=VD - Fiche Commerciale"}));
+}
+
+TEST_F(EconomicsTest, APrintedSheetWaitsForItsSaveAndSaysWhenNoBrowserCame) {
+    ShowWithEconomics();
+    Type(1, "PrixVente", "9000");
+    Sql("CREATE TRIGGER refuse BEFORE UPDATE ON tVehicles BEGIN SELECT RAISE(ABORT, 'fiche bloquée'); END;");
+    QTest::mouseClick(w->JvXPBtnPrint, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.opened.isEmpty()); // the sheet would show the stored price, not the typed one
+    EXPECT_TRUE(w->WarningLine().contains("fiche bloquée"));
+
+    Sql("DROP TRIGGER refuse;");
+    dialogs.browserFound = false;
+    QTest::mouseClick(w->JvXPBtnPrint, Qt::LeftButton);
+    EXPECT_EQ(Value("SELECT PrixVente FROM tVehicles WHERE idTVO=12"), "9000");
+    EXPECT_EQ(w->WarningLine(), "Aucun navigateur n'a pu être lancé pour afficher la fiche : " + Base() +
+                                    "ReportPDF?rptSelect=idVO=12&rptName=VO - Fiche Commerciale");
+
+    // A customer: its own sheet.
+    dialogs.browserFound = true;
+    dialogs.opened.clear();
+    ShowWithEconomics({{"idTVO", ""}, {"idClient", "30"}});
+    QTest::mouseClick(w->JvXPBtnPrint, Qt::LeftButton);
+    EXPECT_EQ(dialogs.opened, QStringList{Base() + "ReportPDF?rptSelect=idClient=30&rptName=Fiche Kundor"});
 }
