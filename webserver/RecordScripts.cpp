@@ -11,22 +11,6 @@
 namespace webserver {
 namespace {
 
-std::optional<long long> identifier(std::string_view text) {
-    long long n = 0;
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (text.empty() || res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
-    return n;
-}
-
-std::string today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%d/%m/%Y", &local);
-    return buf;
-}
-
 // Every column of the current row as one child each.
 void writeColumns(XmlAnswer& xml, const Query& q) {
     for (int c = 0; c < q.columns(); ++c) xml.value(q.name(c), q.text(c));
@@ -77,6 +61,23 @@ void writeCustomer(XmlAnswer& xml, Connection& c, long long idClient, bool empty
 }
 
 } // namespace
+
+std::optional<long long> identifier(std::string_view text) {
+    long long n = 0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
+    return n;
+}
+
+std::string today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%d/%m/%Y", &local);
+    return buf;
+}
+
 
 std::string runAxInfoVO(Database& db, std::string_view idTVOText, std::string_view userId, std::string_view idClientText) {
     return answering([&] {

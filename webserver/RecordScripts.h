@@ -3,10 +3,16 @@
 // lists that hang on the record (costs, photos, reservations; actions and owned vehicles).
 #include "webserver/Database.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace webserver {
+
+// A record identifier as the client writes it: decimal digits only.
+std::optional<long long> identifier(std::string_view text);
+// Today on the server's clock, "dd/mm/yyyy".
+std::string today();
 
 std::string runAxInfoVO(Database& db, std::string_view idTVO, std::string_view userId, std::string_view idClient);
 std::string runAxInfoCL(Database& db, std::string_view userId, std::string_view idClient);

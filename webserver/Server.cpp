@@ -4,6 +4,7 @@
 #include "webserver/Database.h"
 #include "webserver/PhotoStore.h"
 #include "webserver/RecordScripts.h"
+#include "webserver/Reports.h"
 #include "webserver/ReferenceScripts.h"
 #include "webserver/SmsScript.h"
 #include "webserver/StatementSlots.h"
@@ -148,6 +149,17 @@ struct Server::Impl {
                 res.status = 404;
                 res.set_content("Photo introuvable : " + win1252FromUtf8(req.matches[1].str()), "text/plain; charset=ISO-8859-1");
             }
+        });
+        http.Get(scriptPattern("ReportPDF"), [this](const httplib::Request& req, httplib::Response& res) {
+            const Params p = parameters(req).params;
+            observe("ReportPDF", p);
+            std::string name = param(p, "rptName");
+            // A browser may send the report's blanks as "+", as a form would.
+            for (char& c : name)
+                if (c == '+') c = ' ';
+            ReportAnswer answer = runReportPDF(*db, *photos, param(p, "rptSelect"), name);
+            res.status = answer.status;
+            res.set_content(std::move(answer.body), answer.contentType);
         });
         http.Post("/tools/smssend/smssend.php5", [this](const httplib::Request& req, httplib::Response& res) {
             const Params p = parameters(req).params;

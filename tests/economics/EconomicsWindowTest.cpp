@@ -4,11 +4,16 @@
 #include "platform/Widgets.h"
 #include "record/LineGrid.h"
 #include "record/SavingFixture.h"
+#include "webserver/PdfPage.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <httplib.h>
 
 using platform::MsgAnswer;
 
@@ -390,4 +395,43 @@ TEST_F(EconomicsTest, APrintedSheetWaitsForItsSaveAndSaysWhenNoBrowserCame) {
     ShowWithEconomics({{"idTVO", ""}, {"idClient", "30"}});
     QTest::mouseClick(w->JvXPBtnPrint, Qt::LeftButton);
     EXPECT_EQ(dialogs.opened, QStringList{Base() + "ReportPDF?rptSelect=idClient=30&rptName=Fiche Kundor"});
+}
+
+TEST_F(EconomicsTest, TheMarginSheetPrintsTheFiguresTheWindowShows) {
+    const struct {
+        const char* rate;
+        int mode;
+    } cases[] = {{"NULL", 1}, {"'20'", 1}, {"'20'", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " mode " << c.mode);
+        Sql(std::string("UPDATE OptDates SET Opt_TauxTVA = ") + c.rate + "; UPDATE tVehicles SET ModeTVA = " +
+            std::to_string(c.mode) + ", TPVO = 33.3 WHERE idTVO = 12;");
+        ShowWithEconomics();
+        httplib::Client http("127.0.0.1", web.port());
+        const auto res = http.Get("/ReportPDF?rptSelect=idVO=" + Value("SELECT idVO FROM tVehicles WHERE idTVO=12") +
+                                  "&rptName=VO%20-%20Feuille%20de%20Marge");
+        ASSERT_TRUE(res);
+        ASSERT_EQ(res->status, 200);
+        QTemporaryDir dir;
+        QFile pdf(dir.filePath("marge.pdf"));
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        pdf.write(QByteArray::fromStdString(res->body));
+        pdf.close();
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf.fileName(), "-"});
+        ASSERT_TRUE(text.waitForFinished(10000));
+        const QString sheet = QString::fromUtf8(text.readAllStandardOutput());
+        for (const auto& [label, control] : {std::pair{"TVA sur marge", "ccTVA"}, {"Marge brute", "cMBrute"},
+                                             {"Total Frevo", "cTotFrevo"}, {"Marge nette", "cMNette"}}) {
+            const QString shown = Shown(0, control);
+            // pdftotext reads the no-break blank before the euro as a blank.
+            const QString printed =
+                QString::fromStdString(webserver::FrenchAmount(shown.toStdString())).replace(QChar(0xA0), u' ');
+            EXPECT_TRUE(QRegularExpression(QRegularExpression::escape(label) + " +" + QRegularExpression::escape(printed))
+                            .match(sheet)
+                            .hasMatch())
+                << label << " shows " << shown.toStdString() << "\n"
+                << sheet.toStdString();
+        }
+    }
 }

@@ -1,0 +1,21 @@
+#pragma once
+// ReportPDF: the printed sheets of a record as one A4 PDF page each: the commercial sheet of a
+// used or demonstration vehicle (and its second version), the margin sheet of a used vehicle and
+// the customer sheet.
+#include "webserver/Database.h"
+#include "webserver/PhotoStore.h"
+
+#include <string>
+
+namespace webserver {
+
+struct ReportAnswer {
+    int status = 200;
+    std::string contentType; // "application/pdf", or an HTML page saying what went wrong
+    std::string body;
+};
+
+// `select` is "idVO=<n>" or "idClient=<n>", `name` the report's name, both decoded.
+ReportAnswer runReportPDF(Database& db, const PhotoStore& photos, const std::string& select, const std::string& name);
+
+} // namespace webserver
