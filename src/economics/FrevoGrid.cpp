@@ -135,7 +135,9 @@ void TFrevoGrid::LoadInfoFrevo() {
     server::TXml costs = s.XmlRecord;
     server::XmlSelect(costs, QStringLiteral("FrevoS"));
     s.FlagLoading = true;
-    while (int(s.FrevoRows.size()) <= MaxRows && server::XmlNext(costs, QStringLiteral("Frevo")) != 0) {
+    // A new record has no costs yet: the answer in hand is the vehicle shown before it.
+    while (!s.FlagNewEnreg && int(s.FrevoRows.size()) <= MaxRows &&
+           server::XmlNext(costs, QStringLiteral("Frevo")) != 0) {
         TsLine line = s.FrevoRows[0];
         line.Locked = !server::XmlValue(costs, "NComptable").isEmpty() && !s.RightCompta;
         for (int column = 1; column <= Columns; ++column) {
@@ -152,7 +154,7 @@ void TFrevoGrid::LoadInfoFrevo() {
         line.State = line.Col(6).CurValue.isEmpty() || s.RightCompta ? Deletable : Kept;
         s.FrevoRows.push_back(line);
     }
-    if (!m_rightsTag.isEmpty() && holds(m_rightsTag)) {
+    if (!s.FlagNewEnreg && !m_rightsTag.isEmpty() && holds(m_rightsTag)) {
         TsLine line = s.FrevoRows[0];
         line.Col(2).CurValue = platform::DateToStr(platform::Date());
         line.Col(7).CurValue = QStringLiteral("interne");
@@ -226,7 +228,7 @@ bool TFrevoGrid::TestFrevoUpdate(int n) {
     TsLine& line = s.FrevoRows[index];
     server::TXml vehicle = s.XmlRecord;
     server::XmlSelect(vehicle, QStringLiteral("tVO"));
-    const QString idVO = server::XmlValue(vehicle, "idVO");
+    const QString idVO = s.FlagNewEnreg ? QString() : server::XmlValue(vehicle, "idVO");
     QString statement;
     if (!s.FlagLoading && !idVO.isEmpty()) {
         const QString table = s.Pages[5].TableName;

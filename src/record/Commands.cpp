@@ -174,7 +174,9 @@ void TRecordCommands::presetSite() {
 }
 
 QString TRecordCommands::GetIdVO(bool warn) {
-    const QString id = sectionValue(F.State.XmlRecord, "tVO", "idVO");
+    // A new record is not stored yet: the answer in hand is the record shown before it, whose
+    // number must not be printed or deleted in its name.
+    const QString id = F.State.FlagNewEnreg ? QString() : sectionValue(F.State.XmlRecord, "tVO", "idVO");
     if (warn && id.isEmpty())
         F.Dialogs.MessageBox(QStringLiteral("L'identifiant du véhicule demandé n'a pas pu être restitué... "),
                              QStringLiteral("Action Annulée"));
@@ -182,7 +184,7 @@ QString TRecordCommands::GetIdVO(bool warn) {
 }
 
 QString TRecordCommands::GetIdClient(bool warn) {
-    const QString id = sectionValue(F.State.XmlRecord, "TVC", "idClient");
+    const QString id = F.State.FlagNewEnreg ? QString() : sectionValue(F.State.XmlRecord, "TVC", "idClient");
     if (warn && id.isEmpty())
         F.Dialogs.MessageBox(QStringLiteral("L'identifiant du client demandé n'a pas pu être restitué... "),
                              QStringLiteral("Action Annulée"));

@@ -59,8 +59,9 @@ public:
     void JvXPBtnSupprClick();
     void JvXPBtnSweepClick();
 
-    // The record's idVO (tVO section) or idClient (TVC section); empty when missing, which with
-    // `warn` says so in a message box. Both leave XmlRecord on that section.
+    // The record's idVO (tVO section) or idClient (TVC section); empty when missing or while the
+    // record is new, which with `warn` says so in a message box. Both leave XmlRecord on that
+    // section.
     QString GetIdVO(bool warn);
     QString GetIdClient(bool warn);
 

@@ -404,12 +404,13 @@ TEST_F(EconomicsTest, TheMarginSheetPrintsTheFiguresTheWindowShows) {
     } cases[] = {{"NULL", 1}, {"'20'", 1}, {"'20'", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rate << " mode " << c.mode);
-        Sql(std::string("UPDATE OptDates SET Opt_TauxTVA = ") + c.rate + "; UPDATE tVehicles SET ModeTVA = " +
-            std::to_string(c.mode) + ", TPVO = 33.3 WHERE idTVO = 12;");
+        Sql(std::string("UPDATE OptDates SET Opt_TauxTVA = ") + c.rate +
+            "; UPDATE tVehicles SET ModeTVA = " + std::to_string(c.mode) + ", TPVO = 33.3 WHERE idTVO = 12;");
         ShowWithEconomics();
         httplib::Client http("127.0.0.1", web.port());
-        const auto res = http.Get("/ReportPDF?rptSelect=idVO=" + Value("SELECT idVO FROM tVehicles WHERE idTVO=12") +
-                                  "&rptName=VO%20-%20Feuille%20de%20Marge");
+        const auto res =
+            http.Get("/ReportPDF?rptSelect=idVO=" + Value("SELECT idVO FROM tVehicles WHERE idTVO=12") +
+                     "&rptName=VO%20-%20Feuille%20de%20Marge");
         ASSERT_TRUE(res);
         ASSERT_EQ(res->status, 200);
         QTemporaryDir dir;
@@ -421,17 +422,33 @@ TEST_F(EconomicsTest, TheMarginSheetPrintsTheFiguresTheWindowShows) {
         text.start("pdftotext", {"-layout", pdf.fileName(), "-"});
         ASSERT_TRUE(text.waitForFinished(10000));
         const QString sheet = QString::fromUtf8(text.readAllStandardOutput());
-        for (const auto& [label, control] : {std::pair{"TVA sur marge", "ccTVA"}, {"Marge brute", "cMBrute"},
-                                             {"Total Frevo", "cTotFrevo"}, {"Marge nette", "cMNette"}}) {
+        for (const auto& [label, control] : {std::pair{"TVA sur marge", "ccTVA"},
+                                             {"Marge brute", "cMBrute"},
+                                             {"Total Frevo", "cTotFrevo"},
+                                             {"Marge nette", "cMNette"}}) {
             const QString shown = Shown(0, control);
             // pdftotext reads the no-break blank before the euro as a blank.
-            const QString printed =
-                QString::fromStdString(webserver::FrenchAmount(shown.toStdString())).replace(QChar(0xA0), u' ');
-            EXPECT_TRUE(QRegularExpression(QRegularExpression::escape(label) + " +" + QRegularExpression::escape(printed))
+            const QString printed = QString::fromStdString(webserver::FrenchAmount(shown.toStdString()))
+                                        .replace(QChar(0xA0), u' ');
+            EXPECT_TRUE(QRegularExpression(QRegularExpression::escape(label) + " +" +
+                                           QRegularExpression::escape(printed))
                             .match(sheet)
                             .hasMatch())
                 << label << " shows " << shown.toStdString() << "\n"
                 << sheet.toStdString();
         }
     }
+}
+
+TEST_F(EconomicsTest, ANewVehicleHasNoCostsAndPrintsNothingOfThePreviousOne) {
+    ShowWithEconomics();
+    QTest::mouseClick(w->JvXPBtnNewVO, Qt::LeftButton);
+    w->Tabs->setCurrentIndex(4);
+    EXPECT_EQ(Grid()->model()->rowCount(), 0);
+    EXPECT_EQ(Shown(4, "cFrevo"), "");
+    dialogs.shown.clear();
+    QTest::mouseClick(w->JvXPBtnPrint, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.opened.isEmpty());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "L'identifiant du véhicule demandé n'a pas pu être restitué... ");
 }

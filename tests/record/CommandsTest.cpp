@@ -320,3 +320,15 @@ TEST_F(CommandsTest, AnotherRecordAskedFromOutsideSavesDropsOrWaits) {
         Received("AxUpdate");
     }
 }
+
+TEST_F(CommandsTest, ANewRecordIsNeverDeletedInThePreviousOnesName) {
+    ShowVehicle("12");
+    QTest::mouseClick(w->JvXPBtnNewVO, Qt::LeftButton);
+    ASSERT_TRUE(w->State.FlagNewEnreg);
+    dialogs.answers = {MsgAnswer::Yes};
+    Commands().JvXPBtnSupprClick();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "L'identifiant du véhicule demandé n'a pas pu être restitué... ");
+    EXPECT_TRUE(Received("AxUpdate").isEmpty());
+    EXPECT_EQ(Count("tVehicles", "idTVO=12"), "1");
+}
