@@ -53,12 +53,7 @@ ListBoxes::ListBoxes(app::TAxGarvex& form, PickLists& lists)
 }
 
 record::TsDesc* ListBoxes::descOf(const QWidget* box) {
-    const int tag = platform::Tag(box);
-    if (tag == 0) return nullptr;
-    const int page = record::PageOfTag(tag), index = record::IndexOfTag(tag);
-    if (page < 0 || page >= int(m_form.State.Pages.size())) return nullptr;
-    auto& descs = m_form.State.Pages[page].Descs;
-    return index < int(descs.size()) ? &descs[index] : nullptr;
+    return m_lists.DescOf(box);
 }
 
 void ListBoxes::FillListBoxOf(QListWidget* box) {

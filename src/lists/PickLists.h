@@ -98,6 +98,9 @@ public:
     int IndexOfRubrique() const;
     QComboBox* RubriqueBox() const { return m_rubriqueBox; }
 
+    // The descriptor a control's Tag addresses; none for Tag 0.
+    record::TsDesc* DescOf(const QWidget* control) { return descOf(control); }
+
     // Bound edits get CBoxKeyDown as their key-down handler too.
     void AttachKeyDown(QWidget* control);
 
