@@ -154,6 +154,7 @@ public:
         }
         showcaseCosts();
         storedOrderFigures();
+        showcaseChoices();
     }
 
 private:
@@ -170,6 +171,24 @@ private:
                  "   UNION ALL SELECT '+4 days', 'Nettoyage', '', '', '', 'interne', 80"
                  "   UNION ALL SELECT '+6 days', 'Pneumatiques', '', '', '', 'prévision', 260) c"
                  " WHERE v.idTVO = 1001");
+    }
+
+    // The demonstration vehicle and the reserved order of the README show options, and the demo
+    // customer a purchase project with models of the makes of its site and of other makes. Fixed
+    // rows, so the random draws of the rest stay.
+    void showcaseChoices() {
+        m_c.exec("UPDATE tVehicles SET InfoOptions = ';PACKHIVER;PEINTMET;TOITPANO;' WHERE idTVO = 1009");
+        m_c.exec("UPDATE tVehicles SET InfoOptions = ';PACKTECH;JANTES18;' WHERE idTVO = 1017");
+        const auto models = [](const char* test) {
+            return std::string("(SELECT ';' || group_concat(m, ';') || ';' FROM (SELECT DISTINCT upper(v.VModele) AS m"
+                               " FROM ListVersions v, Sites s WHERE s.Concession = tClients.Concession"
+                               " AND s.Site = tClients.Site AND v.VConcession IN ('..', tClients.Concession)"
+                               " AND instr(upper(s.Marques), upper(v.VMarque)) ") +
+                   test + " ORDER BY m LIMIT 2))";
+        };
+        m_c.exec("UPDATE tClients SET PATypeVO = ';VN;VD;', PASegment = ';COMPACTE;SUV;', PACarrosserie = ';BERLINE;',"
+                 " PAEnergie = ';HYBRIDE;', PAChoix1 = " + models("> 0") + ", PAChoix2 = " + models("= 0") +
+                 " WHERE idClient = 80");
     }
 
     // The balance and due dates an order's record stores, as the client computes them from its

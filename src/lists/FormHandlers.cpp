@@ -6,6 +6,7 @@
 #include "platform/Controls.h"
 
 #include <QComboBox>
+#include <QListWidget>
 
 namespace lists {
 namespace {
@@ -150,6 +151,8 @@ void PickLists::aSiteChange(QWidget* sender) {
     m_form.State.CurrentSite = platform::ControlText(sender);
     if (auto* staff = qobject_cast<QComboBox*>(named(QStringLiteral("aidCom"))))
         LoadInfoNxComboBox(QStringLiteral("InfoCom"), staff);
+    LBoxes().UpdateLBox(qobject_cast<QListWidget*>(named(QStringLiteral("cPAPAChoix1"))), true);
+    LBoxes().UpdateLBox(qobject_cast<QListWidget*>(named(QStringLiteral("cPAPAChoix2"))), false);
 }
 
 } // namespace lists

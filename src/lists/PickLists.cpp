@@ -65,7 +65,9 @@ int ListWidth(const QComboBox* box) {
 }
 
 PickLists::PickLists(app::TAxGarvex& form)
-    : m_form(form), m_comboEvents(newEventLink(true)), m_keyDownEvents(newEventLink(false)) {
+    : Rubrics(form), m_form(form), m_comboEvents(newEventLink(true)), m_keyDownEvents(newEventLink(false)),
+      m_listBoxes(new ListBoxes(form, *this)) {
+    ActionInfoRubrique = [this](QComboBox* box, int action) { Rubrics.ActionInfoRubrique(box, action); };
     AttachFormHandlers();
 }
 

@@ -3,6 +3,9 @@
 // the make -> model -> type-version cascade, the version text, turning what the user picks or
 // types back into the stored value, list widths, the shared auto-completion and the Ctrl-entry
 // mark for reference-list editing.
+#include "ListBoxes.h"
+#include "RubricMaintenance.h"
+
 #include <QComboBox>
 #include <QCompleter>
 #include <QObject>
@@ -49,6 +52,11 @@ public:
     std::function<bool(int page)> TestPageUpdate;                       // rebuilds a page's statement
     std::function<void(QComboBox* box, int action)> ActionInfoRubrique; // 0 add, -1 delete
 
+    // The multi-choice list boxes, and the reference-list maintenance the Ctrl keys ask for (the
+    // default ActionInfoRubrique).
+    ListBoxes& LBoxes() { return *m_listBoxes; }
+    RubricMaintenance Rubrics;
+
     // The layout pass brackets its work with these: the make and model remembered for the
     // cascade start empty for each pass, and the version text starts again from the record's
     // loaded model and type version.
@@ -90,6 +98,9 @@ public:
     int IndexOfRubrique() const;
     QComboBox* RubriqueBox() const { return m_rubriqueBox; }
 
+    // The descriptor a control's Tag addresses; none for Tag 0.
+    record::TsDesc* DescOf(const QWidget* control) { return descOf(control); }
+
     // Bound edits get CBoxKeyDown as their key-down handler too.
     void AttachKeyDown(QWidget* control);
 
@@ -127,6 +138,7 @@ private:
     std::vector<QPointer<QWidget>> m_attached; // controls that carry a change handler of ours
     QObject* m_comboEvents;   // enter, exit, key down, key press and key up of descriptor combos
     QObject* m_keyDownEvents; // key down of bound edits
+    ListBoxes* m_listBoxes;   // a child
 };
 
 } // namespace lists

@@ -169,6 +169,7 @@ void TLayout::BindListBox(QListWidget* control, int page, int index) {
         const FieldGeometry& g = m_place->Geometry;
         control->setGeometry(g.Left, g.Top + 21, desc.Width, g.Height + 4);
     }
+    if (Lists.FillListBox) Lists.FillListBox(control);
 }
 
 void TLayout::CreateCaptionLabel(int page, int index, int left, int top, int height, bool onPanelCompta) {

@@ -44,6 +44,8 @@ public:
         std::function<void(QWidget* edit)> AttachKeyDown;
         // Around each pass: the cascade's remembered make and model, the version text.
         std::function<void()> BeginLayoutPass, LayoutPassDone;
+        // Fills a descriptor's list box, its Tag set, and makes it record the user's clicks.
+        std::function<void(QListWidget* box)> FillListBox;
     };
     ListHooks Lists;
     // Run at the end of every pass: the figures computed from the laid-out fields.

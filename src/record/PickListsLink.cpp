@@ -13,6 +13,15 @@ void ConnectPickLists(TRecordForm& form, lists::PickLists& p) {
     hooks.AttachKeyDown = [&p](QWidget* edit) { p.AttachKeyDown(edit); };
     hooks.BeginLayoutPass = [&p] { p.BeginLayoutPass(); };
     hooks.LayoutPassDone = [&p] { p.LayoutPassDone(); };
+    hooks.FillListBox = [&p](QListWidget* box) { p.LBoxes().FillListBoxOf(box); };
+    // The lists fetched anew reach the boxes with a reload, which saves or drops pending changes
+    // only when the user says so.
+    p.Rubrics.Reload = [&form] {
+        if (form.Commands.ConfirmLeave(QStringLiteral("Des modifications ne sont pas enregistrées.\r\n"
+                                                      "Les enregistrer avant de recharger la fiche ?"),
+                                       QStringLiteral("Actualisation")))
+            form.UpdateView(true);
+    };
     THeader& header = form.Header;
     p.setInfoNVO = [&header] { header.setInfoNVO(); };
     p.setInfoTitre = [&header] { header.setInfoTitre(); };

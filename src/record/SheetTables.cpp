@@ -57,7 +57,7 @@ constexpr ControlRow kSheet01[] = {
     {K::Number, "cMtComVendeur", "", 812, 374, 166, 21},
 };
 
-// Demonstration vehicle, with its options list.
+// Demonstration vehicle, with its options list: hidden until its button opens it.
 constexpr ControlRow kSheet02[] = {
     {K::Number, "cVDNVO", "", 124, 10, 186, 21},
     {K::Combo, "cVDSite", "", 124, 36, 186, 21},
@@ -74,10 +74,12 @@ constexpr ControlRow kSheet02[] = {
     {K::Date, "cVDMEC", "", 478, 114, 160, 21},
     {K::Number, "cVDPrixCatalogue", "", 478, 140, 160, 21},
     {K::Number, "cVDPrixVente", "", 812, 10, 166, 21},
-    {K::ListBox, "cVDInfoOptions", "", 660, 94, 316, 330},
+    {K::Button, "czVDOptions", "", 812, 36, 166, 26, "Options", "sélection des options"},
+    {K::ListBox, "cVDInfoOptions", "", 778, 4, 200, 330},
 };
 
-// New-vehicle order, its options list, the accounting panel and the reservation notice.
+// New-vehicle order, its options list (hidden until its button opens it), the accounting panel and
+// the reservation notice.
 constexpr ControlRow kSheet03[] = {
     {K::Panel, "PanelCompta", "", 5, 312, 640, 128},
     {K::Label, "LbPanelCompta", "PanelCompta", 8, 4, 300, 18, "Suivi Comptabilité",
@@ -119,7 +121,8 @@ constexpr ControlRow kSheet03[] = {
     {K::Number, "cVNSolde", "", 812, 213, 166, 21},
     {K::Number, "cVNComFinPrevue", "", 812, 236, 166, 21},
     {K::Number, "cVNComFinRecue", "", 812, 259, 166, 21},
-    {K::ListBox, "cVNInfoOptions", "", 660, 332, 316, 108},
+    {K::Button, "czVNOptions", "", 812, 284, 166, 26, "Options", "sélection des options"},
+    {K::ListBox, "cVNInfoOptions", "", 778, 4, 200, 330},
     {K::Number, "cVNMontantAchat", "PanelCompta", 150, 26, 150, 21},
     {K::Date, "cVNDateAchat", "PanelCompta", 150, 50, 150, 21},
     {K::Date, "cVNDateEcheance", "PanelCompta", 150, 74, 150, 21},
@@ -136,10 +139,10 @@ constexpr ControlRow kSheet03[] = {
 
 // Equipment lists.
 constexpr ControlRow kSheet04[] = {
-    {K::ListBox, "cInfoEquiInterieur", "", 10, 30, 232, 420},
-    {K::ListBox, "cInfoEquiExterieur", "", 254, 30, 232, 420},
-    {K::ListBox, "cInfoEquiSecurite", "", 498, 30, 232, 420},
-    {K::ListBox, "cInfoComplement", "", 742, 30, 232, 420},
+    {K::ListBox, "cInfoEquiInterieur", "", 10, 30, 201, 377},
+    {K::ListBox, "cInfoEquiExterieur", "", 221, 30, 201, 377},
+    {K::ListBox, "cInfoEquiSecurite", "", 432, 30, 201, 377},
+    {K::ListBox, "cInfoComplement", "", 643, 30, 201, 145},
 };
 
 // Customer identity (the follow-up actions grid comes with its own room).
@@ -213,20 +216,22 @@ constexpr ControlRow kSheet08[] = {
      "ajout d'un véhicule du client"},
 };
 
-// Next purchase: wished types, segments, bodies, fuels and models, and its dates.
+// Next purchase: wished types, segments, bodies, fuels (kept hidden) and models, the other makes
+// and models wished, and its dates.
 constexpr ControlRow kSheet09[] = {
-    {K::ListBox, "cPAPATypeVO", "", 10, 30, 154, 230},
-    {K::ListBox, "cPAPASegment", "", 172, 30, 154, 230},
-    {K::ListBox, "cPAPACarrosserie", "", 334, 30, 154, 230},
-    {K::ListBox, "cPAPAEnergie", "", 496, 30, 154, 230},
-    {K::ListBox, "cPAPAChoix1", "", 658, 30, 154, 230},
-    {K::ListBox, "cPAPAChoix2", "", 820, 30, 154, 230},
-    {K::Combo, "cPAPAMarque1", "", 150, 290, 170, 21},
-    {K::Combo, "cPAPAMarque2", "", 330, 290, 170, 21},
-    {K::Combo, "cPAPAModele1", "", 150, 316, 170, 21},
-    {K::Combo, "cPAPAModele2", "", 330, 316, 170, 21},
-    {K::Date, "cPAPADateSpirit", "", 150, 356, 110, 21},
-    {K::Date, "cPACliDateProchainAchat", "", 478, 356, 110, 21},
+    {K::ListBox, "cPAPATypeVO", "", 10, 30, 110, 436},
+    {K::ListBox, "cPAPASegment", "", 128, 30, 110, 436},
+    {K::ListBox, "cPAPACarrosserie", "", 246, 30, 110, 436},
+    {K::ListBox, "cPAPAChoix1", "", 364, 30, 110, 436},
+    {K::ListBox, "cPAPAChoix2", "", 482, 30, 110, 436},
+    {K::ListBox, "cPAPAEnergie", "", 600, 30, 110, 436},
+    {K::Label, "LbPAAutresModeles", "", 722, 12, 200, 16, "Autres Modèles:"},
+    {K::Combo, "cPAPAMarque1", "", 722, 30, 125, 21},
+    {K::Combo, "cPAPAModele1", "", 855, 30, 125, 21},
+    {K::Combo, "cPAPAMarque2", "", 722, 56, 125, 21},
+    {K::Combo, "cPAPAModele2", "", 855, 56, 125, 21},
+    {K::Date, "cPAPADateSpirit", "", 855, 110, 125, 21},
+    {K::Date, "cPACliDateProchainAchat", "", 855, 136, 125, 21},
 };
 constexpr ControlRow kRecordButtons[] = {
     {K::Button, "JvXPBtnSMS", "", 632, 42, 80, 28, "SMS", "envoi d'un SMS de test"},

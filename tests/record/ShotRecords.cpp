@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
         {"record-vo.png", "1001", "", "1", "1000005"},       {"record-vd.png", "1009", "", "3", "1000001"},
         {"record-vn.png", "1017", "", "2", "1000002"},       {"record-cl.png", "", "80", "1", "1000003"},
         {"record-costs.png", "1001", "", "1", "1000005", 4}, // the costs tab of the used vehicle
+        {"record-pa.png", "", "80", "1", "1000003", 8},      // the customer's purchase project
     };
     platform::ScriptedDialogs dialogs;
     for (const auto& s : shots) {
