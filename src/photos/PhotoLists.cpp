@@ -110,8 +110,9 @@ TPhotoLists::TPhotoLists(app::TAxGarvex& form) : QObject(&form), F(form) {
 void TPhotoLists::LoadInfoCliche() {
     if (cListImageSource->columnCount() >= 2) return; // once per run: the folder stays listed
     setColumns(cListImageSource, {QStringLiteral("Nom du Cliché"), QStringLiteral("Date")}, {125, 125});
+    // The stored date "yyyy-mm-dd hh:mm:ss" needs a little more than the local one: taken from the name.
     setColumns(cListImageVO, {QStringLiteral("Nom du Cliché"), QStringLiteral("Date"), QStringLiteral("***")},
-               {110, 125, 40});
+               {98, 137, 40});
     ShowListeImages(app::GetTagRegistry(QStringLiteral("PathImages")));
 }
 
