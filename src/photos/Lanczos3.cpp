@@ -59,6 +59,16 @@ std::uint8_t clampByte(float v) {
     return std::uint8_t(std::clamp(std::lround(v), 0L, 255L));
 }
 
+// One source row weighted into the column sums: the bulk of the work. Built twice, for AVX2 and
+// for any x86-64, the processor choosing at load time.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void addWeightedRow(float* sums, const std::uint8_t* row, float weight, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        sums[i] += weight * row[i];
+}
+
 } // namespace
 
 QImage ResampleLanczos3(const QImage& source, int width, int height) {
@@ -66,41 +76,29 @@ QImage ResampleLanczos3(const QImage& source, int width, int height) {
     const int sw = src.width(), sh = src.height();
     if (src.isNull() || width <= 0 || height <= 0) return {};
 
-    // Across the rows first, into floats kept for the second pass.
+    // Down the columns first, one target row at a time: whole source rows weighted and added, a
+    // loop the compiler turns into vector instructions; then across that one row.
+    const Contributions down = contributions(sh, height);
     const Contributions across = contributions(sw, width);
-    std::vector<float> between(std::size_t(width) * sh * 3);
-    for (int y = 0; y < sh; ++y) {
-        const std::uint8_t* row = src.constScanLine(y);
-        float* out = &between[std::size_t(y) * width * 3];
+    QImage target(width, height, QImage::Format_RGB888);
+    std::vector<float> column(std::size_t(sw) * 3);
+    for (int y = 0; y < height; ++y) {
+        std::fill(column.begin(), column.end(), 0.0f);
+        const float* w = &down.weights[std::size_t(y) * down.stride];
+        for (int k = 0; k < down.count[y]; ++k)
+            addWeightedRow(column.data(), src.constScanLine(down.first[y] + k), w[k], column.size());
+        std::uint8_t* out = target.scanLine(y);
         for (int x = 0; x < width; ++x) {
-            const float* w = &across.weights[std::size_t(x) * across.stride];
-            const std::uint8_t* p = row + across.first[x] * 3;
+            const float* wx = &across.weights[std::size_t(x) * across.stride];
+            const float* p = &column[std::size_t(across.first[x]) * 3];
             float r = 0, g = 0, b = 0;
             for (int k = 0; k < across.count[x]; ++k, p += 3) {
-                r += w[k] * p[0];
-                g += w[k] * p[1];
-                b += w[k] * p[2];
+                r += wx[k] * p[0];
+                g += wx[k] * p[1];
+                b += wx[k] * p[2];
             }
-            out[x * 3] = r, out[x * 3 + 1] = g, out[x * 3 + 2] = b;
+            out[x * 3] = clampByte(r), out[x * 3 + 1] = clampByte(g), out[x * 3 + 2] = clampByte(b);
         }
-    }
-
-    // Then down the columns, a whole target row at a time.
-    const Contributions down = contributions(sh, height);
-    QImage target(width, height, QImage::Format_RGB888);
-    std::vector<float> sum(std::size_t(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        std::fill(sum.begin(), sum.end(), 0.0f);
-        const float* w = &down.weights[std::size_t(y) * down.stride];
-        for (int k = 0; k < down.count[y]; ++k) {
-            const float* in = &between[std::size_t(down.first[y] + k) * width * 3];
-            const float wk = w[k];
-            for (std::size_t i = 0; i < sum.size(); ++i)
-                sum[i] += wk * in[i];
-        }
-        std::uint8_t* out = target.scanLine(y);
-        for (std::size_t i = 0; i < sum.size(); ++i)
-            out[i] = clampByte(sum[i]);
     }
     return target;
 }
