@@ -3,14 +3,9 @@
 // server serves, the link row is in the SQLite file, and the reloaded record lists it as the
 // vehicle's default photo.
 #include "E2eSession.h"
-#include "app/AxGarvex.h"
-#include "economics/Economics.h"
-#include "lists/PickLists.h"
-#include "photos/Photos.h"
 #include "platform/ScriptedDialogs.h"
-#include "record/PickListsLink.h"
-#include "record/RecordForm.h"
 #include "server/Requests.h"
+#include "support/DemoWindow.h"
 #include "support/FtpServer.h"
 
 #include <QImage>
@@ -20,7 +15,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
 
 namespace {
 
@@ -66,27 +60,20 @@ protected:
         qputenv("APPDATA", root.toUtf8());
         qputenv("TEMP", (root + "/temp").toUtf8());
         platform::ScriptedDialogs dialogs;
-        app::TAxGarvex w(dialogs);
-        w.Timer1->stop();
-        record::TRecordForm& form = record::AttachRecordForm(w);
         Places places;
         {
-            lists::PickLists lists(w);
-            record::ConnectPickLists(form, lists);
-            economics::TEconomics economics(w, form, lists);
-            photos::TPhotos photos(w, form);
-            w.Timer1Timer();
-            w.show();
+            DemoWindow shown(dialogs);
+            app::TAxGarvex& w = shown.window;
             QCoreApplication::processEvents();
             EXPECT_EQ(w.WarningLine(), "");
             const auto centre = [&w](QWidget* widget, QRect r) { return widget->mapTo(&w, r.center()); };
             places.photosTab = centre(w.Tabs->tabBar(), w.Tabs->tabBar()->tabRect(5));
             w.Tabs->setCurrentIndex(5);
             QCoreApplication::processEvents();
-            QTableWidget* files = photos.Lists.cListImageSource;
+            QTableWidget* files = shown.photos.Lists.cListImageSource;
             EXPECT_EQ(files->rowCount(), 1);
             places.firstFile = centre(files->viewport(), files->visualRect(files->model()->index(0, 0)));
-            QPushButton* send = photos.Lists.czCmdAssociateImage;
+            QPushButton* send = shown.photos.Lists.czCmdAssociateImage;
             places.send = centre(send, send->rect());
             w.Http().DropConnection();
         }

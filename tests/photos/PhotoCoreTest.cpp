@@ -1,5 +1,6 @@
 // Photo names, JPEG files and the reduction to 640 x 480 and 120 x 90, on real JPEG files.
 #include "CarScene.h"
+#include "FullDisk.h"
 #include "photos/JpegFile.h"
 #include "photos/Lanczos3.h"
 #include "photos/PhotoNames.h"
@@ -9,9 +10,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace photos {
 namespace {
@@ -169,16 +168,12 @@ TEST_F(JpegFiles, BadFilesAreRefusedInFrench) {
 }
 
 TEST_F(JpegFiles, AFullDiskLeavesNoHalfFile) {
-    // A file size limit makes every write past 4 KB fail as a full disk would.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit tight = old;
-    tight.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
     const QString path = dir.filePath("plein.jpg");
-    const QString error = WriteJpegFile(testing::MakeCarScene().Photo, path);
-    setrlimit(RLIMIT_FSIZE, &old);
+    QString error;
+    {
+        testing::FullDisk full(4096);
+        error = WriteJpegFile(testing::MakeCarScene().Photo, path);
+    }
     EXPECT_TRUE(error.contains("disque plein")) << error.toStdString();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());

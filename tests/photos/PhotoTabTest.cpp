@@ -1,6 +1,7 @@
 // The photo tab in the real window, against the web server in-process over the demo dealership
 // and a real FTP server: listing a camera folder, the stored photos, sending, default, deletion.
 #include "CarScene.h"
+#include "FullDisk.h"
 #include "WhenModal.h"
 #include "app/IniStore.h"
 #include "photos/JpegFile.h"
@@ -20,9 +21,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace photos {
 namespace {
@@ -349,14 +348,10 @@ TEST_F(PhotoTab, AFullDiskForTheTemporaryFilesStopsBeforeAnyTransfer) {
     Shot("voiture.jpg", 10);
     Open();
     SelectSource("voiture.jpg");
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit tight = old;
-    tight.rlim_cur = 2048;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    Lists().czCmdAssociateImage->click();
-    setrlimit(RLIMIT_FSIZE, &old);
+    {
+        testing::FullDisk full(2048);
+        Lists().czCmdAssociateImage->click();
+    }
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(dialogs.shown[0].text.contains("disque plein"));
     EXPECT_EQ(QDir(ftp.Folder()).entryList(QDir::Files), QStringList());
