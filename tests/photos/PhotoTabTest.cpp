@@ -251,6 +251,20 @@ TEST_F(PhotoTab, FirstPhotoTravelsByFtpAndFormAndBecomesTheDefault) {
     EXPECT_EQ(ReadJpegFile(temp.filePath(name + ".jpg")).Picture.size(), QSize(640, 480));
     EXPECT_EQ(ReadJpegFile(temp.filePath(name + "m.jpg")).Picture.size(), QSize(120, 90));
     EXPECT_EQ(Links(), QStringList({"1 " + name + " 2009-12-25 14:03:22"}));
+    const std::vector<Params> posted = TakeRequests("AxInsert");
+    ASSERT_EQ(posted.size(), 1u);
+    const Params expected = {
+        {"NFImage", (name + ".jpg").toStdString()},
+        {"XMLC_OutputFormat", "XML"},
+        {"SQLExecute",
+         ("INSERT INTO [tVO - Liens Images] (idImage, idVO, NumImage, NomImage, DateImage) VALUES "
+          "(:NewID, " +
+          idVO + ", 1, '" + name + "', '2009-12-25 14:03:22')")
+             .toStdString()},
+        {"MAX_FILE_SIZE", "4096000"},
+        {"NFImageMini", (name + "m.jpg").toStdString()},
+    };
+    EXPECT_EQ(posted[0], expected);
     EXPECT_EQ(VehicleDefault(), name);
     // Reloaded: the list is the server's, with the new photo marked as the default.
     EXPECT_EQ(Column(Lists().cListImageVO, 0), QStringList({name}));
