@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The demo: the dealership web server with its demo data on a free loopback port, and the client
-# pointed at it through the INI file of a demo folder. Closing the window stops the server.
+# The demo: the dealership web server with its demo data on a free loopback port, the FTP server
+# that receives the photos (its www/voimages is the folder the web server serves under /voimages/),
+# and the client pointed at both through the INI file of a demo folder. Closing the window stops
+# the servers.
 # Usage: scripts/demo.sh [build folder]   (GARVEX_DEMO_DIR: the demo folder, default demo-run/)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,10 +36,26 @@ if [[ -f $lock ]] && kill -0 "$(head -n1 "$lock")" 2>/dev/null; then
   APPDATA=$DEMO exec "$CLIENT"
 fi
 
-rm -rf "$DEMO/demo.sqlite" "$DEMO/photos"
-"$SERVER" --db "$DEMO/demo.sqlite" --port 0 --init-demo >"$DEMO/webserver.log" 2>&1 &
+rm -rf "$DEMO/demo.sqlite" "$DEMO/photos" "$DEMO/ftp"
+PHOTOS=$DEMO/ftp/www/voimages
+mkdir -p "$PHOTOS" "$DEMO/camera"
+"$SERVER" --db "$DEMO/demo.sqlite" --port 0 --photos "$PHOTOS" --init-demo >"$DEMO/webserver.log" 2>&1 &
 server_pid=$!
-trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT
+ftp_pid=
+stop_servers() {
+  kill "$server_pid" ${ftp_pid:+"$ftp_pid"} 2>/dev/null || true
+  wait "$server_pid" ${ftp_pid:+"$ftp_pid"} 2>/dev/null || true
+}
+trap stop_servers EXIT
+
+# The FTP server of the photos: Debian's pyftpdlib (the python3 of the system, which has it), one
+# account with write access, on a free loopback port.
+FTP_ACCOUNT=garvex
+FTP_PASSWORD=Vo1mages
+ftp_port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+/usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$ftp_port" -w -d "$DEMO/ftp" \
+  -u "$FTP_ACCOUNT" -P "$FTP_PASSWORD" >"$DEMO/ftp.log" 2>&1 &
+ftp_pid=$!
 
 port=
 for _ in $(seq 600); do
@@ -56,6 +74,16 @@ if [[ -z $port ]]; then
 fi
 base=http://127.0.0.1:$port/
 log "serveur de démonstration : $base (journal : $DEMO/webserver.log)"
+for _ in $(seq 100); do
+  grep -q 'starting FTP server' "$DEMO/ftp.log" 2>/dev/null && break
+  if ! kill -0 "$ftp_pid" 2>/dev/null; then
+    log "le serveur FTP des photos s'est arrêté :"
+    cat "$DEMO/ftp.log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+log "serveur FTP des photos : 127.0.0.1:$ftp_port, dossier $PHOTOS (journal : $DEMO/ftp.log)"
 
 # The installed component matches the version the parameters expect.
 printf '1.0.0.0\n' >"$DEMO/components/AxGarvex.ocx.version"
@@ -73,7 +101,13 @@ printf '%s\r\n' \
   'UserSite=#' \
   'idTypeVO=1' \
   'Trace=1' \
-  "TraceRepTemp=$DEMO/temp" >"$DEMO/Garvex/TAXGarvex.ini"
+  "TraceRepTemp=$DEMO/temp" \
+  'FtpHost=127.0.0.1' \
+  "FtpPort=$ftp_port" \
+  "FtpAccount=$FTP_ACCOUNT" \
+  "FtpPassword=$FTP_PASSWORD" \
+  "PathImages=$DEMO/camera" >"$DEMO/Garvex/TAXGarvex.ini"
+log "photos à envoyer : déposez des fichiers JPEG dans $DEMO/camera (onglet Photos)"
 
 log "fenêtre Garvex (paramètres : $DEMO/Garvex/TAXGarvex.ini, trace : $DEMO/temp/TAXGarvex.log)"
 APPDATA=$DEMO "$CLIENT"

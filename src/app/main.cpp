@@ -4,6 +4,7 @@
 #include "app/IniStore.h"
 #include "economics/Economics.h"
 #include "lists/PickLists.h"
+#include "photos/Photos.h"
 #include "platform/Hints.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     lists::PickLists pickLists(window); // goes before the window, with its handlers
     record::ConnectPickLists(form, pickLists);
     economics::TEconomics economics(window, form, pickLists); // after the lists, whose changes it records
+    photos::TPhotos photos(window, form);                     // after the economics, as it chains their hook
     search::TSearchPanel searchPanel(window);                 // goes before the window, with its handlers
     searchPanel.Reload = [&form] { form.Commands.JvXPBtnActualizeClick(); };
     searchPanel.SaveChanges = [&form] { return form.Commands.SaveChanges(); };

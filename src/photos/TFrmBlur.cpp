@@ -153,6 +153,7 @@ void TFrmBlur::BuildControls() {
 
 void TFrmBlur::LoadPicture(const QImage& photo) {
     Image1->setPicture(photo.convertToFormat(QImage::Format_BGR888));
+    imageSaved_ = false; // a new photo is not saved yet, whatever happened to the last one
 }
 
 const QImage& TFrmBlur::Picture() const {
