@@ -50,6 +50,8 @@ public:
     std::function<void()> LayoutFinished;
 
     void UpdateTabDesc(bool ReloadFiles, bool SetupPages);
+    // The check of typed values on leaving a field, which the date limits follow.
+    TEntryCheck& EntryCheck() { return *m_entryCheck; }
     // Descriptor items the last pass read, to watch the cost of laying out.
     int ItemsScanned() const { return m_itemsScanned; }
 
