@@ -3,6 +3,7 @@
 #include "app/AxGarvex.h"
 #include "app/IniStore.h"
 #include "economics/Economics.h"
+#include "followup/FollowUp.h"
 #include "lists/PickLists.h"
 #include "platform/Hints.h"
 #include "platform/IniFile.h"
@@ -64,7 +65,8 @@ int main(int argc, char** argv) {
     lists::PickLists pickLists(window); // goes before the window, with its handlers
     record::ConnectPickLists(form, pickLists);
     economics::TEconomics economics(window, form, pickLists); // after the lists, whose changes it records
-    search::TSearchPanel searchPanel(window);                 // goes before the window, with its handlers
+    followup::TFollowUp followUp(window, form, pickLists);
+    search::TSearchPanel searchPanel(window); // goes before the window, with its handlers
     searchPanel.Reload = [&form] { form.Commands.JvXPBtnActualizeClick(); };
     searchPanel.SaveChanges = [&form] { return form.Commands.SaveChanges(); };
     QObject::connect(&instance, &platform::SingleInstance::MessageReceived, &window,

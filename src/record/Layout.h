@@ -46,6 +46,8 @@ public:
         std::function<void()> BeginLayoutPass, LayoutPassDone;
     };
     ListHooks Lists;
+    // Run after laying out a customer record: the identity line of the header.
+    std::function<void()> ShowIdentity;
     // Run at the end of every pass: the figures computed from the laid-out fields.
     std::function<void()> LayoutFinished;
 

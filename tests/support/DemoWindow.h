@@ -1,8 +1,10 @@
 #pragma once
 // The real window on the record its INI file names, after its first load, composed as the
-// program composes it (the record form, its pick lists and the economics), with the timer stopped.
+// program composes it (the record form, its pick lists, the economics and the follow-up), with the timer
+// stopped.
 #include "app/AxGarvex.h"
 #include "economics/Economics.h"
+#include "followup/FollowUp.h"
 #include "lists/PickLists.h"
 #include "record/PickListsLink.h"
 #include "record/RecordForm.h"
@@ -14,10 +16,11 @@ struct DemoWindow {
     record::TRecordForm& form;
     lists::PickLists pickLists; // goes before the window, with its handlers
     economics::TEconomics economics;
+    followup::TFollowUp followUp;
 
     explicit DemoWindow(platform::Dialogs& dialogs)
         : window(dialogs), form(record::AttachRecordForm(window)), pickLists(window),
-          economics(window, form, pickLists) {
+          economics(window, form, pickLists), followUp(window, form, pickLists) {
         window.Timer1->stop();
         record::ConnectPickLists(form, pickLists);
         window.show();
