@@ -1,6 +1,7 @@
 #pragma once
-// The customer follow-up room in the window: the identity of the customer tab, wired to the
-// record form (its change tracking and layout pass) and to the pick lists.
+// The customer follow-up room in the window: the identity and the actions of the customer tab,
+// wired to the record form (its change tracking, layout pass and tabs) and to the pick lists.
+#include "followup/ActionGrid.h"
 #include "followup/Identity.h"
 
 namespace lists {
@@ -17,6 +18,7 @@ public:
     TFollowUp(app::TAxGarvex& form, record::TRecordForm& record, lists::PickLists& lists);
 
     TIdentity Identity;
+    TActionGrid& Actions; // a child of the window, as the grid it drives
 };
 
 } // namespace followup
