@@ -13,6 +13,11 @@ TFollowUp::TFollowUp(app::TAxGarvex& form, record::TRecordForm& record, lists::P
     record.Layout.ShowIdentity = [this] { Identity.ShowIdentity(); };
     record.TabSwitch.LoadInfoAction = [this] { Actions.LoadInfoAction(); };
     record.Commands.Grids.EmptyCustomerGrids = [this] { Actions.EmptyGrid(); };
+    record.Commands.Grids.CheckNewAction = [this] { return Actions.CheckNewAction(); };
+    record.Commands.Grids.ActionSaveStep = [this] { return Actions.ActionSaveStep(); };
+    Actions.SaveChanges = [&record] { return record.Commands.SaveChanges(); };
+    Actions.Reload = [&record] { record.Commands.JvXPBtnActualizeClick(); };
+    Actions.GoTestVerrou = [&record] { return record.Lock.GoTestVerrou(); };
 }
 
 } // namespace followup

@@ -155,6 +155,20 @@ public:
         editor->setGeometry(option.rect);
     }
 
+    // A memo keeps Tab from the delegate; Tab ends its edit as it ends any other.
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && qobject_cast<platform::TMemo*>(object)) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                auto* editor = static_cast<QWidget*>(object);
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if (G.CardMode() && index.column() == 0)
             paintCard(p, option, index);
@@ -230,7 +244,10 @@ TLineGrid::TLineGrid(QWidget* parent) : QTableView(parent), m_model(new TLineGri
     horizontalHeader()->setHighlightSections(false);
     setTabKeyNavigation(true);
     connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        if (index.column() == 0 && StateClicked) StateClicked(LineOf(index.row()));
+        if (CardMode())
+            cardClicked(index.row());
+        else if (index.column() == 0 && StateClicked)
+            StateClicked(LineOf(index.row()));
     });
 }
 
@@ -254,6 +271,38 @@ void TLineGrid::SetCardMode(int height, int width) {
     setShowGrid(false);
 }
 
+void TLineGrid::cardClicked(int row) {
+    const QPoint at = m_pressedAt - QTableView::visualRect(m_model->index(row, 0)).topLeft();
+    if (CardIcon().contains(at)) {
+        if (StateClicked) StateClicked(LineOf(row));
+        return;
+    }
+    for (int c = 1; c <= int(Columns.size()); ++c)
+        if (Column(c).Card.contains(at)) {
+            EditCell(LineOf(row), c);
+            return;
+        }
+}
+
+void TLineGrid::EditCell(int line, int column) {
+    if (!m_lines || line < 1 || line >= int(m_lines->size())) return;
+    const QModelIndex cell = m_model->index(RowOf(line), column);
+    setCurrentIndex(CardMode() ? cell.sibling(cell.row(), 0) : cell);
+    if (m_model->flags(cell) & Qt::ItemIsEditable) edit(cell);
+}
+
+QRect TLineGrid::visualRect(const QModelIndex& index) const {
+    if (!CardMode() || !index.isValid() || index.column() == 0) return QTableView::visualRect(index);
+    const QRect card = QTableView::visualRect(index.sibling(index.row(), 0));
+    return card.isValid() ? Column(index.column()).Card.translated(card.topLeft()) : QRect();
+}
+
+void TLineGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const bool move =
+        hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, CardMode() && move ? QAbstractItemDelegate::NoHint : hint);
+}
+
 void TLineGrid::RefreshLine(int line) {
     if (m_lines && line >= 1 && line < int(m_lines->size())) m_model->RefreshRow(RowOf(line));
 }
@@ -264,6 +313,7 @@ bool TLineGrid::mayLeaveFor(int row) {
 }
 
 void TLineGrid::mousePressEvent(QMouseEvent* event) {
+    m_pressedAt = event->position().toPoint();
     const QModelIndex target = indexAt(event->position().toPoint());
     if (target.isValid() && currentIndex().isValid() && !mayLeaveFor(target.row())) {
         event->accept();

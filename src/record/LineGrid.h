@@ -60,6 +60,10 @@ public:
     void SetLines(std::vector<TsLine>* lines);
     // Repaints one line after its values changed.
     void RefreshLine(int line);
+    // Selects a line and opens the editor of one of its cells, when it may be edited.
+    void EditCell(int line, int column);
+    // In card mode a cell sits at its place inside its line's card.
+    QRect visualRect(const QModelIndex& index) const override;
     const LineGridColumn& Column(int column) const { return Columns[column - 1]; }
     // The line of a grid row, and back.
     static int LineOf(int row) { return row + 1; }
@@ -69,14 +73,19 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // In a card, Tab or Enter ends the edit of the cell and stays on the card.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     bool mayLeaveFor(int row);
+    // A click on a card: its icon, or the cell under the mouse.
+    void cardClicked(int row);
 
     TLineGridModel* m_model;
     std::vector<TsLine>* m_lines = nullptr;
     int m_cardHeight = 0, m_cardWidth = 0;
+    QPoint m_pressedAt;
 };
 
 } // namespace record
