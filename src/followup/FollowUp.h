@@ -1,8 +1,10 @@
 #pragma once
-// The customer follow-up room in the window: the identity and the actions of the customer tab,
-// wired to the record form (its change tracking, layout pass and tabs) and to the pick lists.
+// The customer follow-up room in the window: the identity and the actions of the customer tab, the
+// customer's vehicles, wired to the record form (its change tracking, layout pass, tabs and saving)
+// and to the pick lists.
 #include "followup/ActionGrid.h"
 #include "followup/Identity.h"
+#include "followup/VehicleGrid.h"
 
 namespace lists {
 class PickLists;
@@ -18,7 +20,8 @@ public:
     TFollowUp(app::TAxGarvex& form, record::TRecordForm& record, lists::PickLists& lists);
 
     TIdentity Identity;
-    TActionGrid& Actions; // a child of the window, as the grid it drives
+    TActionGrid& Actions; // children of the window, as the grids they drive
+    TVehicleGrid& Vehicles;
 };
 
 } // namespace followup
