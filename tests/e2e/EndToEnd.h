@@ -1,0 +1,151 @@
+#pragma once
+// The two built programs end to end: the web server on a demo database in a temporary folder, the
+// client on a virtual X display driven by xdotool like a user, and what they wrote read back from
+// the SQLite file. Where to click is asked of the same window built in the test's process.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QPoint>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+inline bool waitFor(const std::function<bool()>& done, int milliseconds) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > milliseconds) return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+inline QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(15000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// One value of the SQLite file, "" when none.
+inline std::string value(const QString& db, const std::string& sql) {
+    sqlite3* handle = nullptr;
+    std::string value;
+    if (sqlite3_open_v2(db.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+            value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(handle);
+    return value;
+}
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QProcess server, client;
+    QString base;
+
+    void SetUp() override {
+        ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "runs under xvfb-run";
+        server.setProcessChannelMode(QProcess::MergedChannels);
+        server.start(GARVEX_WEBSERVER_BIN, {"--db", dir.filePath("demo.sqlite"), "--photos",
+                                            dir.filePath("photos"), "--port", "0", "--init-demo"});
+        QString log;
+        const QRegularExpression listening("listening on 127\\.0\\.0\\.1:(\\d+)");
+        ASSERT_TRUE(waitFor(
+            [&] {
+                server.waitForReadyRead(100);
+                log += QString::fromUtf8(server.readAll());
+                if (const auto m = listening.match(log); m.hasMatch())
+                    base = QStringLiteral("http://127.0.0.1:%1/").arg(m.captured(1));
+                return !base.isEmpty() || server.state() == QProcess::NotRunning;
+            },
+            60000));
+        ASSERT_FALSE(base.isEmpty()) << log.toStdString();
+    }
+
+    void TearDown() override {
+        for (QProcess* p : {&client, &server}) {
+            p->terminate();
+            if (!p->waitForFinished(5000)) p->kill();
+        }
+    }
+
+    // The record the client opens, and as whom; more INI lines (remembered values).
+    QString idTVO, idClient;
+    QString idUser = QStringLiteral("1000001"); // the demo's super-administrator
+    QString moreIni;
+
+    // A parameter folder opening the record, with the trace on: APPDATA and TEMP of one client.
+    QString Folder(const QString& name) {
+        const QString root = dir.filePath(name);
+        QDir().mkpath(root + "/Garvex");
+        QDir().mkpath(root + "/temp");
+        QFile ini(root + "/Garvex/TAXGarvex.ini");
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(("[Options]\r\nHttpRoot=" + base + "\r\nBaseHRef=" + base + "\r\nidTVO=" + idTVO +
+                   "\r\nidClient=" + idClient + "\r\nidTypeVO=1\r\nidUser=" + idUser +
+                   "\r\nUserConcession=MER\r\nUserSite=#\r\nTrace=1\r\nURLImages=" + base + "voimages/\r\n" +
+                   moreIni)
+                      .toLatin1());
+        return root;
+    }
+
+    // Points the test's own window at the client's folder, for a probe of where to click.
+    void ProbeFolder(const QString& root) {
+        qputenv("APPDATA", root.toUtf8());
+        qputenv("TEMP", (root + "/temp").toUtf8());
+    }
+    QString OpenWindow();
+    void Click(const QString& window, QPoint at, int times = 1);
+    void Type(const QString& window, const QString& text);
+};
+
+// The client started on its own parameter folder, its record laid out: its window id.
+inline QString EndToEndTest::OpenWindow() {
+    const QString root = Folder("client");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("APPDATA", root);
+    env.insert("TEMP", root + "/temp");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    client.setProcessEnvironment(env);
+    client.setProcessChannelMode(QProcess::MergedChannels);
+    client.start(GARVEX_CLIENT_BIN, {});
+    EXPECT_TRUE(client.waitForStarted());
+
+    // The window, once its record is laid out: the trace's last line of the layout pass.
+    const auto laidOut = [&] {
+        QFile trace(root + "/temp/TAXGarvex.log");
+        return trace.open(QIODevice::ReadOnly) && trace.readAll().contains("UpdateTabDesc FlagNewEnreg");
+    };
+    QString window;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            window = run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(client.processId())})
+                         .section('\n', -1);
+            return !window.isEmpty() && laidOut();
+        },
+        30000))
+        << client.readAll().toStdString();
+    QThread::msleep(300); // the end of the pass: header, lists, splash
+    run("xdotool", {"windowfocus", "--sync", window});
+    return window;
+}
+
+inline void EndToEndTest::Click(const QString& window, QPoint at, int times) {
+    run("xdotool", {"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y()),
+                    "click", "--repeat", QString::number(times), "1"});
+}
+
+inline void EndToEndTest::Type(const QString& window, const QString& text) {
+    run("xdotool", {"type", "--window", window, "--delay", "30", text});
+}
