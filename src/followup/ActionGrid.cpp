@@ -2,6 +2,7 @@
 
 #include "app/AxGarvex.h"
 #include "app/IniStore.h"
+#include "followup/CardGrid.h"
 #include "lists/ReferenceLists.h"
 #include "platform/AsciiCase.h"
 #include "platform/Controls.h"
@@ -59,13 +60,7 @@ const QColor kRed(0xFF, 0, 0), kBlue(0, 0, 0xFF), kLightGrey(0xF0, 0xF0, 0xF0);
 } // namespace
 
 TActionGrid::TActionGrid(app::TAxGarvex& form) : QObject(&form), F(form) {
-    ngAction = new record::TLineGrid(form.Sheets[6]);
-    ngAction->setObjectName(QStringLiteral("ngAction"));
-    ngAction->setGeometry(8, 262, 980, 236);
-    QFont font(QStringLiteral("Comic Sans MS"));
-    font.setPixelSize(12);
-    ngAction->setFont(font);
-    ngAction->SetCardMode(CardHeight, 960);
+    ngAction = NewCardGrid(form.Sheets[6], QStringLiteral("ngAction"), {8, 262, 980, 236}, CardHeight, 960);
     ngAction->StateHints = {QStringLiteral("pour supprimer cette action"),
                             QStringLiteral("pour enregistrer cette nouvelle action"), QString()};
     ngAction->ShownText = [this](int line, int column) { return ShownText(line, column); };

@@ -1,6 +1,7 @@
 #include "VehicleGrid.h"
 
 #include "app/AxGarvex.h"
+#include "followup/CardGrid.h"
 #include "platform/Controls.h"
 #include "platform/DelphiNumbers.h"
 #include "platform/FormBuilder.h"
@@ -20,13 +21,7 @@ TVehicleGrid::TVehicleGrid(app::TAxGarvex& form) : QObject(&form), F(form) {
     QWidget* sheet = form.Sheets[7];
     m_vInfoMarque = platform::Require<QWidget>(sheet, "vInfoMarque");
     m_vInfoModele = platform::Require<QWidget>(sheet, "vInfoModele");
-    ngVehicles = new record::TLineGrid(sheet);
-    ngVehicles->setObjectName(QStringLiteral("ngVehicles"));
-    ngVehicles->setGeometry(8, 32, 377, 257);
-    QFont font(QStringLiteral("Comic Sans MS"));
-    font.setPixelSize(12);
-    ngVehicles->setFont(font);
-    ngVehicles->SetCardMode(CardHeight, 360);
+    ngVehicles = NewCardGrid(sheet, QStringLiteral("ngVehicles"), {8, 32, 377, 257}, CardHeight, 360);
     ngVehicles->Columns.assign(Columns, LineGridColumn{});
     ngVehicles->Columns[0].Card = {120, 29, 64, 24};
     ngVehicles->Columns[1].Card = {22, 5, 96, 24};
