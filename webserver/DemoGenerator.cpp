@@ -155,9 +155,21 @@ public:
         showcaseCosts();
         storedOrderFigures();
         showcaseChoices();
+        showcaseFollowUp();
     }
 
 private:
+    // Customers of the first dealership with a long history: one with more actions than the grid
+    // shows and twenty vehicles, one with forty actions and three vehicles. Drawn last, so the
+    // rest of the demo stays as it was.
+    void showcaseFollowUp() {
+        const auto first = column(m_c, "SELECT Concession FROM Concessions ORDER BY rowid");
+        if (first.empty()) return;
+        const Dealership d = dealership(first.front());
+        customer(d, 120, 20);
+        customer(d, 40, 3);
+    }
+
     // The first used vehicle of the demo shows a cost of each type, one booked by the accountants
     // (grey and not deletable for the others). Fixed rows, so the random draws of the rest stay.
     void showcaseCosts() {
@@ -250,7 +262,8 @@ private:
 
     std::string position(const char* type) { return std::to_string(1 + m_rng.below(static_cast<int>(L(type).size()))); }
 
-    Customer customer(const Dealership& d) {
+    // A customer with its actions and owned vehicles: a few at random, or the numbers given.
+    Customer customer(const Dealership& d, int actions = -1, int vehicles = -1) {
         const std::string site = m_rng.pick(d.sites);
         const std::string name = m_rng.pick(kSurnames), first = m_rng.pick(kFirstNames);
         const auto& town = m_rng.pick(kTowns);
@@ -271,7 +284,7 @@ private:
                    {"CliObservations", m_rng.chance(20) ? "Client fidèle\r\nPréfère être appelé le soir" : ""},
                    {"PATypeVO", m_rng.chance(30) ? ";VO;" : ""}, {"CliDateProchainAchat", m_rng.chance(30) ? isoDate(kDemoToday + 60 + m_rng.below(400)) : ""}};
         const long long id = insert(m_c, "tClients", row);
-        for (int a = m_rng.below(4); a > 0; --a) {
+        for (int a = actions < 0 ? m_rng.below(4) : actions; a > 0; --a) {
             const long when = created + m_rng.below(static_cast<int>(kDemoToday - created));
             insert(m_c, "tActions",
                    {{"idClient", std::to_string(id)}, {"DateAction", isoDate(when)}, {"idCom", staffOf(d, site)},
@@ -280,7 +293,7 @@ private:
                     {"DateRelance", isoDate(when + 15 + m_rng.below(60))}, {"idComRelance", staffOf(d, site)},
                     {"SujetRelance", position("SujetAction")}, {"PrioriteRelance", position("PrioriteRelance")}});
         }
-        for (int v = m_rng.below(3); v > 0; --v) {
+        for (int v = vehicles < 0 ? m_rng.below(3) : vehicles; v > 0; --v) {
             const auto& [make, model] = m_rng.pick(d.models);
             const long bought = created - m_rng.below(2000);
             insert(m_c, "TVehiclesKundor",

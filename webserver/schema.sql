@@ -66,6 +66,13 @@ CREATE TABLE TVehiclesKundor (
 CREATE INDEX TVehiclesKundor_client ON TVehiclesKundor (idClient);
 CREATE INDEX TVehiclesKundor_byImmat ON TVehiclesKundor (Concession, Immatriculation, DateOrdre DESC);
 
+-- A deleted customer takes its actions and owned vehicles with it, in the same statement: nobody
+-- could reach them any more, and a later customer must never inherit them.
+CREATE TRIGGER tClients_delete AFTER DELETE ON tClients BEGIN
+  DELETE FROM tActions WHERE idClient = OLD.idClient;
+  DELETE FROM TVehiclesKundor WHERE idClient = OLD.idClient;
+END;
+
 -- Refurbishment costs of a vehicle.
 CREATE TABLE [tVO - Frevo] (
   idFrevo INTEGER PRIMARY KEY, idVO INTEGER, DateFrevo DATE, LibelleFrevo TEXT COLLATE NOCASE,

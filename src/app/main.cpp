@@ -3,6 +3,7 @@
 #include "app/AxGarvex.h"
 #include "app/IniStore.h"
 #include "economics/Economics.h"
+#include "followup/FollowUp.h"
 #include "lists/PickLists.h"
 #include "photos/Photos.h"
 #include "platform/Hints.h"
@@ -65,8 +66,9 @@ int main(int argc, char** argv) {
     lists::PickLists pickLists(window); // goes before the window, with its handlers
     record::ConnectPickLists(form, pickLists);
     economics::TEconomics economics(window, form, pickLists); // after the lists, whose changes it records
-    photos::TPhotos photos(window, form);                     // after the economics, as it chains their hook
-    search::TSearchPanel searchPanel(window);                 // goes before the window, with its handlers
+    photos::TPhotos photos(window, form); // after the economics, as it chains their hook
+    followup::TFollowUp followUp(window, form, pickLists);
+    search::TSearchPanel searchPanel(window); // goes before the window, with its handlers
     searchPanel.Reload = [&form] { form.Commands.JvXPBtnActualizeClick(); };
     searchPanel.SaveChanges = [&form] { return form.Commands.SaveChanges(); };
     QObject::connect(&instance, &platform::SingleInstance::MessageReceived, &window,

@@ -12,6 +12,7 @@ TEconomics::TEconomics(app::TAxGarvex& form, record::TRecordForm& record, lists:
     Prices.CBoxChange = [&lists](QWidget* sender) { lists.CBoxChange(sender); };
     Prices.setInfoField3 = [&record] { record.Header.setInfoField3(); };
     Prices.AttachHandlers();
+    record.DateChecks.UpdateDateEcheanceTresorerie = [this] { Prices.UpdateDateEcheanceTresorerie(); };
     Frevo.SaveChanges = [&record] { return record.Commands.SaveChanges(); };
     Frevo.Reload = [&record] { record.Commands.JvXPBtnActualizeClick(); };
     Frevo.UpdateTVAetMarges = [this] { Prices.UpdateTVAetMarges(); };

@@ -28,59 +28,71 @@ QString TEntryCheck::RefusalMessage(const TsDesc& desc, const QString& text, con
            QStringLiteral("\" ") + problem + QStringLiteral(" : ") + advice + u'.';
 }
 
-TsDesc* TEntryCheck::descriptorOf(QWidget* edit) {
-    const int tag = platform::Tag(edit);
+TsDesc* BoundDescriptor(TsPages& pages, const QWidget* control) {
+    const int tag = platform::Tag(control);
     if (tag == 0) return nullptr;
     const int page = PageOfTag(tag);
     if (page < 0 || page > 9) return nullptr;
-    std::vector<TsDesc>& descs = F.State.Pages[page].Descs;
+    std::vector<TsDesc>& descs = pages[page].Descs;
     const int index = IndexOfTag(tag);
-    if (index >= int(descs.size()) || descs[index].ValueControl != edit) return nullptr;
+    if (index >= int(descs.size()) || descs[index].ValueControl != control) return nullptr;
     return &descs[index];
 }
 
 bool TEntryCheck::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) return false;
+    if (m_checking || m_returning || F.State.FlagLoading) return false;
     auto* edit = static_cast<QWidget*>(watched);
-    TsDesc* desc = descriptorOf(edit);
-    if (!desc || m_refusing || F.State.FlagLoading) return false;
+    TsDesc* desc = BoundDescriptor(F.State.Pages, edit);
     if (event->type() == QEvent::FocusIn) {
-        edit->setProperty(kEntryText, TypedText(*desc));
+        if (desc) edit->setProperty(kEntryText, TypedText(*desc));
         return false;
     }
     // A pop-up (the calendar, a menu) or another window taking the focus is no leaving.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
-    leave(edit, *desc);
+    if (desc && refused(edit, *desc)) return false;
+    if (OnExit) {
+        m_checking = true;
+        OnExit(edit);
+        m_checking = false;
+    }
     return false;
 }
 
-void TEntryCheck::leave(QWidget* edit, TsDesc& desc) {
+bool TEntryCheck::refused(QWidget* edit, TsDesc& desc) {
     const QString text = TypedText(desc);
-    if (text == desc.OrigValue) return; // what was loaded is never refused
+    if (text == desc.OrigValue) return false; // what was loaded is never refused
     const TypedEntry entry = ReadTypedEntry(desc.tInfo, text);
     if (entry.Accepted) {
         // A two-digit year shows in full once read.
         if (desc.tInfo == 1 && !entry.Value.isEmpty() && entry.Value != text)
             platform::SetControlText(edit, entry.Value);
-        return;
+        return false;
     }
     const QVariant before = edit->property(kEntryText);
     const QString previous = before.isValid() ? before.toString() : desc.OrigValue;
-    m_refusing = true;
+    m_checking = true;
     F.Dialogs.MessageBox(RefusalMessage(desc, text, entry.Problem, entry.Advice) +
                              QStringLiteral("\r\nLa valeur précédente est remise."),
                          desc.tInfo == 1 ? QStringLiteral("Contrôle de la date saisie")
                                          : QStringLiteral("Contrôle de la valeur saisie"));
     platform::SetControlText(edit, previous);
-    m_refusing = false;
-    // Back into the field once the focus change under way has ended.
+    m_checking = false;
+    ReturnFocus(edit);
+    return true;
+}
+
+void TEntryCheck::ReturnFocus(QWidget* edit) {
+    if (m_returning) return;
+    m_returning = true;
     QPointer<QWidget> guarded(edit);
     QMetaObject::invokeMethod(
-        edit,
-        [guarded] {
+        this,
+        [this, guarded] {
             if (guarded && guarded->isVisible() && guarded->isEnabled())
                 guarded->setFocus(Qt::OtherFocusReason);
+            m_returning = false;
         },
         Qt::QueuedConnection);
 }

@@ -5,6 +5,7 @@
 #include "record/RecordModel.h"
 
 #include <QObject>
+#include <functional>
 
 namespace app {
 class TAxGarvex;
@@ -12,12 +13,23 @@ class TAxGarvex;
 
 namespace record {
 
+// The descriptor a control is bound to, by its Tag; none when the Tag names no descriptor of that
+// control.
+TsDesc* BoundDescriptor(TsPages& pages, const QWidget* control);
+
 class TEntryCheck : public QObject {
 public:
     explicit TEntryCheck(app::TAxGarvex& form);
 
-    // Watches a bound edit; watching it again changes nothing.
+    // Watches an edit, bound or not; watching it again changes nothing.
     void Watch(QWidget* edit);
+    // Runs when the user leaves a watched edit whose text was not refused: the field's own exit
+    // check (a date's limits). One exit never shows two boxes.
+    std::function<void(QWidget* edit)> OnExit;
+    // Puts the focus back into a field once the focus change under way has ended; the field the
+    // user went to is not checked on its way out meanwhile, so two held fields never pull the
+    // focus back and forth.
+    void ReturnFocus(QWidget* edit);
 
     // The message of a refused text: what is wrong with it, and how to type it.
     static QString RefusalMessage(const TsDesc& desc, const QString& text, const QString& problem,
@@ -27,11 +39,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TsDesc* descriptorOf(QWidget* edit);
-    void leave(QWidget* edit, TsDesc& desc);
+    bool refused(QWidget* edit, TsDesc& desc);
 
     app::TAxGarvex& F;
-    bool m_refusing = false; // the message box of a refusal takes the focus: no second check
+    bool m_checking = false;  // a message box of a check takes the focus: no second check
+    bool m_returning = false; // the focus is on its way back to a refused field
 };
 
 } // namespace record

@@ -110,6 +110,8 @@ void TLayout::UpdateTabDesc(bool ReloadFiles, bool SetupPages) {
         m_header.setInfoTitre();
         m_header.setInfoNVO();
         enableNumberAndSite();
+    } else if (ShowIdentity) {
+        ShowIdentity();
     }
     m_header.setInfoField1();
     m_header.setInfoField2();

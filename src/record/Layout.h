@@ -48,10 +48,14 @@ public:
         std::function<void(QListWidget* box)> FillListBox;
     };
     ListHooks Lists;
+    // Run after laying out a customer record: the identity line of the header.
+    std::function<void()> ShowIdentity;
     // Run at the end of every pass: the figures computed from the laid-out fields.
     std::function<void()> LayoutFinished;
 
     void UpdateTabDesc(bool ReloadFiles, bool SetupPages);
+    // The check of typed values on leaving a field, which the date limits follow.
+    TEntryCheck& EntryCheck() { return *m_entryCheck; }
     // Descriptor items the last pass read, to watch the cost of laying out.
     int ItemsScanned() const { return m_itemsScanned; }
 

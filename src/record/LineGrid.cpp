@@ -7,9 +7,13 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace record {
 
@@ -151,6 +155,77 @@ public:
         editor->setGeometry(option.rect);
     }
 
+    // A memo keeps Tab from the delegate; Tab ends its edit as it ends any other.
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && qobject_cast<platform::TMemo*>(object)) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                auto* editor = static_cast<QWidget*>(object);
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (G.CardMode() && index.column() == 0)
+            paintCard(p, option, index);
+        else
+            QStyledItemDelegate::paint(p, option, index);
+    }
+
+    // In a card the hint belongs to the icon, not to the whole card.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (G.CardMode() && !G.CardIcon().translated(option.rect.topLeft()).contains(event->pos())) {
+            QToolTip::hideText();
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+private:
+    void paintCard(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        const QRect card = option.rect;
+        const bool current = G.currentIndex().isValid() && G.currentIndex().row() == index.row();
+        static const QColor kHotLight(0, 102, 204), kGridLines(0xE6, 0xE7, 0xB6);
+        p->save();
+        p->fillRect(card, current ? kHotLight : option.palette.color(QPalette::Base));
+        p->setPen(kGridLines);
+        p->drawRect(card.adjusted(0, 0, -1, -1));
+        const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+        icon.paint(p, G.CardIcon().translated(card.topLeft()));
+        QFont font = option.font;
+        font.setBold(current);
+        p->setFont(font);
+        const QAbstractItemModel* model = index.model();
+        for (int c = 1; c <= int(G.Columns.size()); ++c) {
+            const LineGridColumn& column = G.Column(c);
+            if (column.Card.isEmpty()) continue;
+            const QRect r = column.Card.translated(card.topLeft());
+            const QModelIndex cell = model->index(index.row(), c);
+            // The selected card shows in its own colours, as a whole.
+            if (!current) {
+                if (const QVariant bg = cell.data(Qt::BackgroundRole); bg.isValid())
+                    p->fillRect(r, bg.value<QColor>());
+            }
+            const QVariant fg = cell.data(Qt::ForegroundRole);
+            p->setPen(current        ? option.palette.color(QPalette::HighlightedText)
+                      : fg.isValid() ? fg.value<QColor>()
+                                     : option.palette.color(QPalette::Text));
+            const QString text = cell.data(Qt::DisplayRole).toString();
+            const QRect inner = r.adjusted(2, 0, -2, 0);
+            if (column.Editor == Kind::Memo)
+                p->drawText(inner, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+            else
+                p->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
+                            p->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+        }
+        p->restore();
+    }
+
 private:
     TLineGrid& G;
 };
@@ -169,19 +244,63 @@ TLineGrid::TLineGrid(QWidget* parent) : QTableView(parent), m_model(new TLineGri
     horizontalHeader()->setHighlightSections(false);
     setTabKeyNavigation(true);
     connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        if (index.column() == 0 && StateClicked) StateClicked(LineOf(index.row()));
+        if (CardMode())
+            cardClicked(index.row());
+        else if (index.column() == 0 && StateClicked)
+            StateClicked(LineOf(index.row()));
     });
 }
 
 void TLineGrid::SetLines(std::vector<TsLine>* lines) {
     m_lines = lines;
     m_model->Reset();
-    setColumnWidth(0, IconWidth);
+    setColumnWidth(0, CardMode() ? m_cardWidth : IconWidth);
     horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     for (int c = 1; c <= int(Columns.size()); ++c) {
         setColumnWidth(c, Column(c).Width);
-        setColumnHidden(c, Column(c).Hidden);
+        setColumnHidden(c, CardMode() || Column(c).Hidden); // a card shows its columns itself
     }
+}
+
+void TLineGrid::SetCardMode(int height, int width) {
+    m_cardHeight = height;
+    m_cardWidth = width;
+    horizontalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(height);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setShowGrid(false);
+}
+
+void TLineGrid::cardClicked(int row) {
+    const QPoint at = m_pressedAt - QTableView::visualRect(m_model->index(row, 0)).topLeft();
+    if (CardIcon().contains(at)) {
+        if (StateClicked) StateClicked(LineOf(row));
+        return;
+    }
+    for (int c = 1; c <= int(Columns.size()); ++c)
+        if (Column(c).Card.contains(at)) {
+            EditCell(LineOf(row), c);
+            return;
+        }
+}
+
+void TLineGrid::EditCell(int line, int column) {
+    if (!m_lines || line < 1 || line >= int(m_lines->size())) return;
+    const QModelIndex cell = m_model->index(RowOf(line), column);
+    setCurrentIndex(CardMode() ? cell.sibling(cell.row(), 0) : cell);
+    if (m_model->flags(cell) & Qt::ItemIsEditable) edit(cell);
+}
+
+QRect TLineGrid::visualRect(const QModelIndex& index) const {
+    if (!CardMode() || !index.isValid() || index.column() == 0) return QTableView::visualRect(index);
+    const QRect card = QTableView::visualRect(index.sibling(index.row(), 0));
+    return card.isValid() ? Column(index.column()).Card.translated(card.topLeft()) : QRect();
+}
+
+void TLineGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const bool move =
+        hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, CardMode() && move ? QAbstractItemDelegate::NoHint : hint);
 }
 
 void TLineGrid::RefreshLine(int line) {
@@ -194,12 +313,21 @@ bool TLineGrid::mayLeaveFor(int row) {
 }
 
 void TLineGrid::mousePressEvent(QMouseEvent* event) {
+    m_pressedAt = event->position().toPoint();
     const QModelIndex target = indexAt(event->position().toPoint());
     if (target.isValid() && currentIndex().isValid() && !mayLeaveFor(target.row())) {
         event->accept();
         return;
     }
     QTableView::mousePressEvent(event);
+}
+
+void TLineGrid::keyPressEvent(QKeyEvent* event) {
+    if (CardMode() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 QModelIndex TLineGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {

@@ -6,6 +6,7 @@
 #include "record/RecordModel.h"
 
 #include <QColor>
+#include <QRect>
 #include <QStringList>
 #include <QTableView>
 #include <functional>
@@ -24,6 +25,7 @@ struct LineGridColumn {
     int MaxLength = 0;      // 0: none
     QStringList Items;      // combo items
     QStringList Completion; // what typing completes from, for the editable combos
+    QRect Card;             // in card mode, its place inside the card
 };
 
 class TLineGrid : public QTableView {
@@ -34,6 +36,12 @@ public:
 
     // Data columns 1 to n.
     std::vector<LineGridColumn> Columns;
+    // Shows each line as a card this high and wide, the icon and every column at its place inside
+    // it, instead of a row of cells; Enter does nothing there.
+    void SetCardMode(int height, int width);
+    bool CardMode() const { return m_cardHeight > 0; }
+    // Where the state icon sits in a card.
+    static QRect CardIcon() { return {4, 4, 16, 16}; }
     // Hints of the row-state icons, by state; an empty hint shows none.
     QStringList StateHints;
 
@@ -52,6 +60,10 @@ public:
     void SetLines(std::vector<TsLine>* lines);
     // Repaints one line after its values changed.
     void RefreshLine(int line);
+    // Selects a line and opens the editor of one of its cells, when it may be edited.
+    void EditCell(int line, int column);
+    // In card mode a cell sits at its place inside its line's card.
+    QRect visualRect(const QModelIndex& index) const override;
     const LineGridColumn& Column(int column) const { return Columns[column - 1]; }
     // The line of a grid row, and back.
     static int LineOf(int row) { return row + 1; }
@@ -60,13 +72,20 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // In a card, Tab or Enter ends the edit of the cell and stays on the card.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     bool mayLeaveFor(int row);
+    // A click on a card: its icon, or the cell under the mouse.
+    void cardClicked(int row);
 
     TLineGridModel* m_model;
     std::vector<TsLine>* m_lines = nullptr;
+    int m_cardHeight = 0, m_cardWidth = 0;
+    QPoint m_pressedAt;
 };
 
 } // namespace record

@@ -30,6 +30,7 @@ void ConnectPickLists(TRecordForm& form, lists::PickLists& p) {
     TChangeTracker& changes = form.Changes;
     p.EditChange = [&changes](QWidget* sender) { changes.EditChange(sender); };
     p.TestPageUpdate = [&changes](int page) { return changes.TestPageUpdate(page); };
+    form.DateChecks.CBoxChange = [&p](QWidget* sender) { p.CBoxChange(sender); };
     TRecordLock& lock = form.Lock;
     p.GoTestVerrou = [&lock] { return lock.GoTestVerrou(); };
     p.GoOnKeyDown = [&lock](QWidget* sender, int& key) { lock.GoOnKeyDown(sender, key); };

@@ -33,7 +33,8 @@ QString flagText(bool flag) {
 
 TRecordForm::TRecordForm(app::TAxGarvex& form)
     : QObject(&form), F(form), m_built(buildControls(form)), Header(form), Lock(form), Changes(form, Lock),
-      Layout(form, Header, Changes), TabSwitch(form),
+      Layout(form, Header, Changes), DateChecks(*new TDateChecks(form, Changes, Layout.EntryCheck(), Header)),
+      KeyFilters(*new TKeyFilters(form, Changes)), TabSwitch(form),
       Commands(*new TRecordCommands(form, Changes, Layout, TabSwitch)) {
     using platform::Require;
     JvXPBtnSMS = Require<QPushButton>(form.centralWidget(), "JvXPBtnSMS");

@@ -5,7 +5,9 @@
 // the window, as a child of it.
 #include "record/ChangeTracker.h"
 #include "record/Commands.h"
+#include "record/DateChecks.h"
 #include "record/Header.h"
+#include "record/KeyFilters.h"
 #include "record/Layout.h"
 #include "record/RecordLock.h"
 #include "record/TabSwitch.h"
@@ -39,6 +41,8 @@ public:
     TRecordLock Lock;
     TChangeTracker Changes;
     TLayout Layout;
+    TDateChecks& DateChecks; // children of the window, as the controls they watch
+    TKeyFilters& KeyFilters;
     TTabSwitch TabSwitch;
     TRecordCommands& Commands; // a child of the window, as the buttons it listens to
 

@@ -100,6 +100,7 @@ constexpr ControlRow kSheet03[] = {
     {K::Date, "cVNDateOrdre", "", 478, 6, 160, 21},
     {K::Date, "cVNDateCdeVW", "", 478, 29, 160, 21},
     {K::Date, "cVNDateFabrication", "", 478, 52, 160, 21},
+    {K::Label, "LbDateFabrication", "", 642, 55, 70, 16},
     {K::Date, "cVNDateDisponibilite", "", 478, 75, 160, 21},
     {K::Date, "cVNDateLivrMaxi", "", 478, 98, 160, 21},
     {K::Date, "cVNDateLivraison", "", 478, 121, 160, 21},

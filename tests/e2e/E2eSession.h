@@ -90,16 +90,19 @@ protected:
         }
     }
 
-    // A parameter folder opening the demo vehicle, with the trace on and `extra` INI lines ("Key=value\r\n"):
-    // APPDATA and TEMP of one client.
+    // The record the windows open: the demo's first used vehicle unless a test names another.
+    QString idTVO = QString::fromLatin1(kVehicle), idClient;
+
+    // A parameter folder opening that record, with the trace on and `extra` INI lines
+    // ("Key=value\r\n"): APPDATA and TEMP of one client.
     QString Folder(const QString& name, const QString& extra = {}) {
         const QString root = dir.filePath(name);
         QDir().mkpath(root + "/Garvex");
         QDir().mkpath(root + "/temp");
         QFile ini(root + "/Garvex/TAXGarvex.ini");
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(("[Options]\r\nHttpRoot=" + base + "\r\nBaseHRef=" + base + "\r\nidTVO=" + kVehicle +
-                   "\r\nidClient=\r\nidTypeVO=1\r\nidUser=" + kUser +
+        ini.write(("[Options]\r\nHttpRoot=" + base + "\r\nBaseHRef=" + base + "\r\nidTVO=" + idTVO +
+                   "\r\nidClient=" + idClient + "\r\nidTypeVO=1\r\nidUser=" + kUser +
                    "\r\nUserConcession=MER\r\nUserSite=#\r\nTrace=1\r\nURLImages=" + base + "voimages/\r\n" +
                    extra)
                       .toUtf8());

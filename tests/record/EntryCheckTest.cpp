@@ -1,48 +1,17 @@
 // Dates and amounts typed with real keys into the window: what the field shows, what the server
 // receives and what the database holds; a value that cannot be stored as typed is refused where it
 // is typed and never sent.
-#include "SavingFixture.h"
+#include "TypingFixture.h"
 
-#include <QApplication>
-#include <QLineEdit>
 #include <QPushButton>
 
-class EntryCheckTest : public SavingTest {
+class EntryCheckTest : public TypingTest {
 protected:
     void SetUp() override {
-        SavingTest::SetUp();
+        TypingTest::SetUp();
         AddField("fVO1", "KMS", "Kilométrage :", 0, 0, 1500, 109, 4);
         Sql("UPDATE tVehicles SET KMS = 47000 WHERE idTVO = 12;");
     }
-
-    void ShowActive(const QString& id) {
-        ShowVehicle(id);
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    }
-    QWidget* Edit(const char* field) { return DescOf(1, field).ValueControl; }
-    // Into the field with the mouse, every key of the text, then Tab to the next field.
-    void TypeKeys(const char* field, const QString& text) {
-        QWidget* edit = Edit(field);
-        edit->setFocus(Qt::MouseFocusReason);
-        if (auto* line = qobject_cast<QLineEdit*>(edit)) {
-            line->selectAll();
-            QTest::keyClick(edit, Qt::Key_Delete);
-            line->home(false);
-        }
-        for (QChar c : text) {
-            if (c.unicode() < 128)
-                QTest::keyClick(edit, char(c.unicode()));
-            else // "€", a no-break blank: keys of their own, with their text
-                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
-    void Leave() {
-        Field(0, "cNVO")->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents(); // the refused field takes the focus back
-    }
-    QString Shown(const char* field) { return platform::ControlText(Edit(field)); }
 };
 
 TEST_F(EntryCheckTest, TypedAmountsAreSavedAsTypedOrRefusedWhereTyped) {

@@ -97,6 +97,23 @@ TEST_F(ClientSql, AnUpdateThatMeetsNoRowIsNoSave) {
     EXPECT_EQ(child(nothingToDelete, "Result", "RowsAffected"), "0");
 }
 
+TEST_F(ClientSql, ADeletedCustomerTakesItsActionsAndVehiclesAndNothingElse) {
+    const std::string id = scalar("SELECT min(idClient) FROM tClients WHERE idClient IN (SELECT idClient FROM "
+                                  "tActions) AND idClient IN (SELECT idClient FROM TVehiclesKundor)");
+    ASSERT_NE(id, "");
+    const std::string others = "SELECT (SELECT count(*) FROM tActions WHERE idClient<>" + id +
+                               ") || '/' || (SELECT count(*) FROM TVehiclesKundor WHERE idClient<>" + id + ")";
+    const std::string before = scalar(others);
+    const TXml deleted = update("Delete * From [tClients] where idClient=" + id);
+    EXPECT_EQ(warning(deleted), "");
+    EXPECT_EQ(child(deleted, "Result", "RowsAffected"), "1");
+    EXPECT_EQ(scalar("SELECT (SELECT count(*) FROM tClients WHERE idClient=" + id +
+                     ") + (SELECT count(*) FROM tActions WHERE idClient=" + id +
+                     ") + (SELECT count(*) FROM TVehiclesKundor WHERE idClient=" + id + ")"),
+              "0");
+    EXPECT_EQ(scalar(others), before);
+}
+
 TEST_F(ClientSql, NewIdTwiceInOneStatementIsRefused) {
     const std::string before =
         scalar("SELECT group_concat(TableName || ColumnName || LastValue) FROM IdSequences");
