@@ -2,6 +2,10 @@
 // What every end-to-end test starts from: the built web server on a fresh demo database, its
 // photos in the FTP layout (ftp/www/voimages), and the built client started on a parameter folder
 // of its own on the virtual X display, driven by xdotool.
+#include "platform/ScriptedDialogs.h"
+#include "server/Requests.h"
+#include "support/DemoWindow.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -139,6 +143,28 @@ protected:
         QThread::msleep(300); // the end of the pass: header, lists, splash
         run("xdotool", {"windowfocus", "--sync", window});
         return window;
+    }
+
+    // Where to click in the client's window: `measure` reads places off the same window built
+    // here, composed as the program composes it, on the same record and parameters.
+    void Probe(const QString& extra, const std::function<void(DemoWindow& shown)>& measure) {
+        const QString root = Folder("probe", extra);
+        qputenv("APPDATA", root.toUtf8());
+        qputenv("TEMP", (root + "/temp").toUtf8());
+        platform::ScriptedDialogs dialogs;
+        {
+            DemoWindow shown(dialogs);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(shown.window.WarningLine(), "");
+            measure(shown);
+            shown.window.Http().DropConnection();
+        }
+        qunsetenv("APPDATA");
+        qunsetenv("TEMP");
+    }
+    // The centre of `r` (in `widget`'s coordinates) in the window's.
+    static QPoint Centre(const DemoWindow& shown, const QWidget* widget, QRect r) {
+        return widget->mapTo(&shown.window, r.center());
     }
 
     void Click(const QString& window, QPoint at, int times = 1) {

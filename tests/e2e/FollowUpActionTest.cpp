@@ -1,15 +1,8 @@
 // A follow-up action added in the client's window on a virtual display: in the server's SQLite
 // file after its icon is clicked, and in the cards the reloaded record shows.
 #include "E2eSession.h"
-#include "app/AxGarvex.h"
-#include "followup/FollowUp.h"
-#include "lists/PickLists.h"
 #include "platform/DelphiDate.h"
-#include "platform/ScriptedDialogs.h"
 #include "record/LineGrid.h"
-#include "record/PickListsLink.h"
-#include "record/RecordForm.h"
-#include "server/Requests.h"
 
 #include <QAbstractItemModel>
 #include <QPushButton>
@@ -30,42 +23,27 @@ protected:
     // call-back of a new action start from it.
     static QString LastAction() {
         const QDate today = QDate::currentDate();
-        return "sAct2=" + today.toString("dd/MM/yyyy") + "\r\nsAct3=15\r\nsAct4=1\r\nsAct5=1\r\nsAct7=" +
-               today.addDays(7).toString("dd/MM/yyyy") + "\r\nsAct9=1\r\nsAct10=1\r\n";
+        return "sAct2=" + today.toString("dd/MM/yyyy") +
+               "\r\nsAct3=15\r\nsAct4=1\r\nsAct5=1\r\nsAct7=" + today.addDays(7).toString("dd/MM/yyyy") +
+               "\r\nsAct9=1\r\nsAct10=1\r\n";
     }
     struct Places {
         QPoint newAction, comment, icon;
     };
     Places Probe() {
-        const QString root = Folder("probe", LastAction());
-        qputenv("APPDATA", root.toUtf8());
-        qputenv("TEMP", (root + "/temp").toUtf8());
-        platform::ScriptedDialogs dialogs;
-        app::TAxGarvex w(dialogs);
-        w.Timer1->stop();
-        record::TRecordForm& form = record::AttachRecordForm(w);
         Places places;
-        {
-            lists::PickLists lists(w);
-            record::ConnectPickLists(form, lists);
-            followup::TFollowUp followUp(w, form, lists);
-            w.Timer1Timer();
-            w.show();
-            QCoreApplication::processEvents();
-            EXPECT_EQ(w.WarningLine(), "");
-            const auto centre = [&w](QWidget* widget, QRect r) { return widget->mapTo(&w, r.center()); };
+        Session::Probe(LastAction(), [&places](DemoWindow& shown) {
+            app::TAxGarvex& w = shown.window;
             auto* add = w.Sheets[6]->findChild<QPushButton*>("JvXPBtnNewAction");
-            places.newAction = centre(add, add->rect());
-            followUp.Actions.JvXPBtnNewActionClick();
+            places.newAction = Centre(shown, add, add->rect());
+            shown.followUp.Actions.JvXPBtnNewActionClick();
             QCoreApplication::processEvents();
-            record::TLineGrid* grid = followUp.Actions.ngAction;
-            places.comment = centre(grid->viewport(), grid->visualRect(grid->model()->index(0, 6)));
+            record::TLineGrid* grid = shown.followUp.Actions.ngAction;
+            places.comment = Centre(shown, grid->viewport(), grid->visualRect(grid->model()->index(0, 6)));
             const QRect card = grid->visualRect(grid->model()->index(0, 0));
-            places.icon = centre(grid->viewport(), record::TLineGrid::CardIcon().translated(card.topLeft()));
-            w.Http().DropConnection();
-        }
-        qunsetenv("APPDATA");
-        qunsetenv("TEMP");
+            places.icon =
+                Centre(shown, grid->viewport(), record::TLineGrid::CardIcon().translated(card.topLeft()));
+        });
         return places;
     }
 };

@@ -2,15 +2,8 @@
 // display driven by xdotool like a user, and the new price read back from the SQLite file.
 // Where to click is asked of the same window built in this process on the same record.
 #include "E2eSession.h"
-#include "app/AxGarvex.h"
-#include "economics/Economics.h"
-#include "lists/PickLists.h"
 #include "platform/FormBuilder.h"
-#include "platform/ScriptedDialogs.h"
 #include "record/LineGrid.h"
-#include "record/PickListsLink.h"
-#include "record/RecordForm.h"
-#include "server/Requests.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,38 +44,22 @@ protected:
 };
 
 SavePriceTest::Places SavePriceTest::Probe() {
-    const QString root = Folder("probe");
-    qputenv("APPDATA", root.toUtf8());
-    qputenv("TEMP", (root + "/temp").toUtf8());
-    platform::ScriptedDialogs dialogs;
-    app::TAxGarvex w(dialogs);
-    w.Timer1->stop();
-    record::TRecordForm& form = record::AttachRecordForm(w);
     Places places;
-    {
-        lists::PickLists lists(w);
-        record::ConnectPickLists(form, lists);
-        economics::TEconomics economics(w, form, lists);
-        w.Timer1Timer();
-        w.show(); // the tab pages take their places when shown
-        QCoreApplication::processEvents();
+    Session::Probe({}, [&places](DemoWindow& shown) {
+        app::TAxGarvex& w = shown.window;
         QWidget* priceField = platform::Require<QWidget>(w.Sheets[0], "cPrixVente");
         EXPECT_TRUE(priceField->isEnabled());
-        EXPECT_EQ(w.WarningLine(), "");
-        const auto centre = [&w](QWidget* widget, QRect r) { return widget->mapTo(&w, r.center()); };
-        places.price = centre(priceField, priceField->rect());
-        places.save = centre(w.JvXPBtnSave, w.JvXPBtnSave->rect());
-        places.costsTab = centre(w.Tabs->tabBar(), w.Tabs->tabBar()->tabRect(4));
+        places.price = Centre(shown, priceField, priceField->rect());
+        places.save = Centre(shown, w.JvXPBtnSave, w.JvXPBtnSave->rect());
+        places.costsTab = Centre(shown, w.Tabs->tabBar(), w.Tabs->tabBar()->tabRect(4));
         w.Tabs->setCurrentIndex(4);
         QCoreApplication::processEvents();
-        record::TLineGrid* grid = economics.Frevo.ngFrevo;
+        record::TLineGrid* grid = shown.economics.Frevo.ngFrevo;
         const int added = grid->model()->rowCount() - 1; // the new-row line, where the new cost goes
-        places.addCost = centre(grid->viewport(), grid->visualRect(grid->model()->index(added, 0)));
-        places.newCostAmount = centre(grid->viewport(), grid->visualRect(grid->model()->index(added, 8)));
-        w.Http().DropConnection();
-    }
-    qunsetenv("APPDATA");
-    qunsetenv("TEMP");
+        places.addCost = Centre(shown, grid->viewport(), grid->visualRect(grid->model()->index(added, 0)));
+        places.newCostAmount =
+            Centre(shown, grid->viewport(), grid->visualRect(grid->model()->index(added, 8)));
+    });
     return places;
 }
 

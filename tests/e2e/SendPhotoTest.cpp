@@ -3,8 +3,6 @@
 // server serves, the link row is in the SQLite file, and the reloaded record lists it as the
 // vehicle's default photo.
 #include "E2eSession.h"
-#include "platform/ScriptedDialogs.h"
-#include "server/Requests.h"
 #include "support/DemoWindow.h"
 #include "support/FtpServer.h"
 
@@ -56,29 +54,19 @@ protected:
     };
     // Where to click, from the same window built here on the same record.
     Places Probe() {
-        const QString root = Folder("probe", Extra());
-        qputenv("APPDATA", root.toUtf8());
-        qputenv("TEMP", (root + "/temp").toUtf8());
-        platform::ScriptedDialogs dialogs;
         Places places;
-        {
-            DemoWindow shown(dialogs);
+        Session::Probe(Extra(), [&places](DemoWindow& shown) {
             app::TAxGarvex& w = shown.window;
-            QCoreApplication::processEvents();
-            EXPECT_EQ(w.WarningLine(), "");
-            const auto centre = [&w](QWidget* widget, QRect r) { return widget->mapTo(&w, r.center()); };
-            places.photosTab = centre(w.Tabs->tabBar(), w.Tabs->tabBar()->tabRect(5));
+            places.photosTab = Centre(shown, w.Tabs->tabBar(), w.Tabs->tabBar()->tabRect(5));
             w.Tabs->setCurrentIndex(5);
             QCoreApplication::processEvents();
             QTableWidget* files = shown.photos.Lists.cListImageSource;
             EXPECT_EQ(files->rowCount(), 1);
-            places.firstFile = centre(files->viewport(), files->visualRect(files->model()->index(0, 0)));
+            places.firstFile =
+                Centre(shown, files->viewport(), files->visualRect(files->model()->index(0, 0)));
             QPushButton* send = shown.photos.Lists.czCmdAssociateImage;
-            places.send = centre(send, send->rect());
-            w.Http().DropConnection();
-        }
-        qunsetenv("APPDATA");
-        qunsetenv("TEMP");
+            places.send = Centre(shown, send, send->rect());
+        });
         return places;
     }
 };
