@@ -7,9 +7,9 @@
 #include "platform/Controls.h"
 #include "platform/DelphiNumbers.h"
 #include "platform/FormBuilder.h"
+#include "record/ChangeTracker.h"
 #include "record/EntryCheck.h"
 #include "record/LineGrid.h"
-#include "record/LineStatement.h"
 #include "record/Rights.h"
 #include "record/TypedEntry.h"
 
@@ -228,26 +228,15 @@ bool TFrevoGrid::TestFrevoUpdate(int n) {
     TsLine& line = s.FrevoRows[index];
     server::TXml vehicle = s.XmlRecord;
     server::XmlSelect(vehicle, QStringLiteral("tVO"));
-    const QString idVO = s.FlagNewEnreg ? QString() : server::XmlValue(vehicle, "idVO");
-    QString statement;
-    if (!s.FlagLoading && !idVO.isEmpty()) {
-        const QString table = s.Pages[5].TableName;
-        s.FlagNewFrevo = line.State == NewRow;
-        record::LineStatementContext context;
-        context.Table = table.contains(u' ') ? u'[' + table + u']' : table;
-        context.ParentField = QStringLiteral("idVO");
-        context.ParentId = idVO;
-        context.IdField = QStringLiteral("idFrevo");
-        context.Insert = s.FlagNewFrevo && n > 0;
-        context.Delete = n < 0;
-        statement = record::BuildLineStatement(line, context).Sql;
-        line.PendingSql = statement;
-    }
+    const QString table = s.Pages[5].TableName;
+    record::LineStatementContext context;
+    context.Table = table.contains(u' ') ? u'[' + table + u']' : table;
+    context.ParentField = QStringLiteral("idVO");
+    context.ParentId = s.FlagNewEnreg ? QString() : server::XmlValue(vehicle, "idVO");
+    context.IdField = QStringLiteral("idFrevo");
+    if (!s.FlagLoading && !context.ParentId.isEmpty()) s.FlagNewFrevo = line.State == NewRow;
     UpdateCumulFrevo();
-    F.LbDebugInfo1->setText(statement);
-    F.JvXPBtnSave->setEnabled(!statement.isEmpty());
-    F.JvXPBtnNewVO->setEnabled(statement.isEmpty());
-    return !statement.isEmpty();
+    return !record::TestLineUpdate(F, line, n, line.State == NewRow, context).Sql.isEmpty();
 }
 
 void TFrevoGrid::UpdateCumulFrevo() {

@@ -8,10 +8,10 @@
 #include "platform/Controls.h"
 #include "platform/DelphiNumbers.h"
 #include "platform/FormBuilder.h"
+#include "record/ChangeTracker.h"
 #include "record/EntryCheck.h"
 #include "record/InputRules.h"
 #include "record/LineGrid.h"
-#include "record/LineStatement.h"
 #include "record/Rights.h"
 #include "record/TypedEntry.h"
 #include "server/Requests.h"
@@ -238,26 +238,13 @@ bool TActionGrid::TestActionUpdate(int n) {
     record::TsLine& line = s.ActionLines[index];
     server::TXml customer = s.XmlRecord;
     server::XmlSelect(customer, QStringLiteral("TVC"));
-    const QString idClient = server::XmlValue(customer, "idClient");
-    QString statement;
-    if (!s.FlagLoading && !idClient.isEmpty()) {
-        s.FlagNewAction = line.State == NewAction;
-        record::LineStatementContext context;
-        context.Table = QStringLiteral("tActions");
-        context.ParentField = QStringLiteral("idClient");
-        context.ParentId = idClient;
-        context.IdField = QStringLiteral("idAction");
-        context.Insert = s.FlagNewAction && n > 0;
-        context.Delete = n < 0;
-        const record::LineStatement built = record::BuildLineStatement(line, context);
-        statement = built.Sql;
-        line.PendingSql = statement;
-        line.MissingCol = built.MissingCol;
-    }
-    F.LbDebugInfo1->setText(statement);
-    F.JvXPBtnSave->setEnabled(!statement.isEmpty());
-    F.JvXPBtnNewVO->setEnabled(statement.isEmpty());
-    return !statement.isEmpty();
+    record::LineStatementContext context;
+    context.Table = QStringLiteral("tActions");
+    context.ParentField = QStringLiteral("idClient");
+    context.ParentId = server::XmlValue(customer, "idClient");
+    context.IdField = QStringLiteral("idAction");
+    if (!s.FlagLoading && !context.ParentId.isEmpty()) s.FlagNewAction = line.State == NewAction;
+    return !record::TestLineUpdate(F, line, n, line.State == NewAction, context).Sql.isEmpty();
 }
 
 void TActionGrid::JvXPBtnNewActionClick() {

@@ -42,6 +42,22 @@ QString TypedValue(const TsDesc& desc) {
     return entry.Accepted ? entry.Value : text;
 }
 
+LineStatement TestLineUpdate(app::TAxGarvex& form, TsLine& line, int n, bool newRow,
+                             LineStatementContext context) {
+    LineStatement built;
+    if (!form.State.FlagLoading && !context.ParentId.isEmpty()) {
+        context.Insert = newRow && n > 0;
+        context.Delete = n < 0;
+        built = BuildLineStatement(line, context);
+        line.PendingSql = built.Sql;
+        line.MissingCol = built.MissingCol;
+    }
+    form.LbDebugInfo1->setText(built.Sql);
+    form.JvXPBtnSave->setEnabled(!built.Sql.isEmpty());
+    form.JvXPBtnNewVO->setEnabled(built.Sql.isEmpty());
+    return built;
+}
+
 bool TChangeTracker::TestPageUpdate(int page) {
     app::FormState& s = F.State;
     if (s.FlagLoading || page < 0 || page > 9) return false;

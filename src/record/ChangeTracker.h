@@ -1,6 +1,7 @@
 #pragma once
 // Change detection: each bound control's change records its field's current value, and its
 // page's statement is rebuilt at once, so the Save button always says whether something waits.
+#include "record/LineStatement.h"
 #include "record/RecordModel.h"
 
 class QWidget;
@@ -12,6 +13,13 @@ class TAxGarvex;
 namespace record {
 
 class TRecordLock;
+
+// Rebuilds a grid line's statement (its deletion for a negative `n`, an insert for a new row) and
+// shows it as a page's is shown: in the debug strip, Save while it waits, New otherwise. While a
+// grid is filled, or without the record's key (`context.ParentId` empty), nothing is built and the
+// line keeps what it had. Answers what was built.
+LineStatement TestLineUpdate(app::TAxGarvex& form, TsLine& line, int n, bool newRow,
+                             LineStatementContext context);
 
 // The text of a field's control; a date picker's empty mask is no text.
 QString TypedText(const TsDesc& desc);
