@@ -6,6 +6,7 @@
 #include "record/SavingFixture.h"
 #include "webserver/PdfPage.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -451,4 +452,22 @@ TEST_F(EconomicsTest, ANewVehicleHasNoCostsAndPrintsNothingOfThePreviousOne) {
     EXPECT_TRUE(dialogs.opened.isEmpty());
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "L'identifiant du véhicule demandé n'a pas pu être restitué... ");
+}
+
+TEST_F(EconomicsTest, ARefusedPriceLeavesTheMarginsOfThePriceThatComesBack) {
+    ShowWithEconomics();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const QStringList before = {Shown(0, "ccTVA"), Shown(0, "cMBrute"), Shown(0, "cMNette")};
+    QWidget* price = Field(0, "cPrixVente");
+    price->setFocus(Qt::MouseFocusReason);
+    qobject_cast<QLineEdit*>(price)->selectAll();
+    QTest::keyClicks(price, "12x5");
+    Field(0, "cPrixReprise")->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(Shown(0, "cPrixVente"), "10000.00");
+    EXPECT_EQ((QStringList{Shown(0, "ccTVA"), Shown(0, "cMBrute"), Shown(0, "cMNette")}), before);
+    EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
 }
