@@ -274,7 +274,7 @@ private:
         Row row = {{"Concession", d.code}, {"Site", site}, {"idOwner", m_rng.pick(d.users)}, {"idCom", staffOf(d, site)},
                    {"CliCivilite", m_rng.pick(L("CliCivilite"))}, {"CliNom", name}, {"CliPrenom", first},
                    {"CliAdresse1", std::to_string(1 + m_rng.below(120)) + " " + m_rng.pick(kStreets)},
-                   {"CliCP", town.first}, {"CliVille", town.second}, {"CliPays", "FRANCE"},
+                   {"CliCP", town.first}, {"CliVille", town.second}, {"CliPays", "F"},
                    {"CliEmail", email + "@example.fr"}, {"CliMobile", "06" + digits(m_rng, 8)},
                    {"CliTelDom", m_rng.chance(60) ? "03" + digits(m_rng, 8) : ""},
                    {"CliDateNaissance", isoDate(kDemoToday - 7000 - m_rng.below(18000))},

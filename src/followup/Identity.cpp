@@ -4,15 +4,38 @@
 #include "followup/IdentityText.h"
 #include "platform/Controls.h"
 #include "platform/FormBuilder.h"
+#include "record/SheetTables.h"
 
 #include <QLineEdit>
 
 namespace followup {
+namespace {
+
+// The identity controls' own look: their font, the lengths the form gives when the descriptors give
+// none, and the birth date's light yellow.
+void styleControls(QWidget* sheet) {
+    for (const platform::ControlRow& row : record::SheetTable(6)) {
+        QWidget* control = platform::Require<QWidget>(sheet, row.name);
+        QFont font = control->font();
+        font.setFamilies({QStringLiteral("Comic Sans MS")});
+        control->setFont(font);
+    }
+    for (const char* name : {"aCliCP", "aCliVille"})
+        platform::Require<QLineEdit>(sheet, name)->setMaxLength(5);
+    QWidget* birthDate = platform::Require<QWidget>(sheet, "aCliDateNaissance");
+    QPalette p = birthDate->palette();
+    p.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xC0));
+    birthDate->setPalette(p);
+}
+
+} // namespace
 
 TIdentity::TIdentity(app::TAxGarvex& form)
     : F(form), aCliCivilite(platform::Require<QWidget>(form.Sheets[6], "aCliCivilite")),
       aCliNom(platform::Require<QWidget>(form.Sheets[6], "aCliNom")),
-      aCliPrenom(platform::Require<QWidget>(form.Sheets[6], "aCliPrenom")) {}
+      aCliPrenom(platform::Require<QWidget>(form.Sheets[6], "aCliPrenom")) {
+    styleControls(form.Sheets[6]);
+}
 
 void TIdentity::AttachHandlers() {
     platform::SetOnChange(aCliCivilite, [this](QWidget* sender) { aCliCiviliteChange(sender); });

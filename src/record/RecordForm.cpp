@@ -37,7 +37,7 @@ TRecordForm::TRecordForm(app::TAxGarvex& form)
       KeyFilters(*new TKeyFilters(form, Changes)), TabSwitch(form),
       Commands(*new TRecordCommands(form, Changes, Layout, TabSwitch)) {
     using platform::Require;
-    JvXPBtnSMS = Require<QPushButton>(form.centralWidget(), "JvXPBtnSMS");
+    JvXPBtnSMS = Require<QPushButton>(form.Sheets[6], "JvXPBtnSMS");
     LbInfoOptions = Require<QLabel>(form.centralWidget(), "LbInfoOptions");
     PanelCompta = Require<QFrame>(form.Sheets[2], "PanelCompta");
     JvXPBtnSMS->hide();

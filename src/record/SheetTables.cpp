@@ -164,28 +164,31 @@ constexpr ControlRow kSheet05[] = {
     {K::Number, "cFrevoTotFDM", "", 620, 436, 110, 21},
     {K::Number, "cFrevo", "", 740, 436, 110, 21},
 };
+// Customer identity, in two columns; where two rows sit closer than a control's height, the upper
+// one is cut to the gap so that no frame hides under its neighbour. The SMS test beside the mobile.
 constexpr ControlRow kSheet07[] = {
-    {K::Combo, "aSite", "", 110, 8, 130, 21},
-    {K::Combo, "aidCom", "", 330, 8, 140, 21},
-    {K::Combo, "aCliCivilite", "", 110, 34, 90, 21},
-    {K::Combo, "aCliOrigine", "", 330, 34, 140, 21},
-    {K::Edit, "aCliNom", "", 110, 60, 360, 21},
-    {K::Edit, "aCliPrenom", "", 110, 86, 360, 21},
-    {K::Edit, "aCliAdresse1", "", 110, 112, 360, 21},
-    {K::Edit, "aCliAdresse2", "", 110, 138, 360, 21},
-    {K::Edit, "aCliCP", "", 110, 164, 60, 21},
-    {K::Edit, "aCliVille", "", 174, 164, 190, 21},
-    {K::Combo, "aCliPays", "", 368, 164, 102, 21},
-    {K::Memo, "aCliObservations", "", 110, 190, 360, 60},
-    {K::Edit, "aCliEmail", "", 640, 8, 330, 21},
-    {K::Edit, "aCliMobile", "", 640, 34, 150, 21},
-    {K::Edit, "aCliTelDom", "", 640, 60, 150, 21},
-    {K::Edit, "aCliTelBur", "", 640, 86, 150, 21},
-    {K::Edit, "aCliProfession", "", 640, 112, 330, 21},
-    {K::Edit, "aCliEmployeur", "", 640, 138, 330, 21},
-    {K::Date, "aCliDateNaissance", "", 640, 164, 150, 21},
-    {K::Combo, "aCliSituationFamille", "", 640, 190, 150, 21},
-    {K::Number, "aCliNbEnfants", "", 640, 216, 150, 21},
+    {K::Combo, "aSite", "", 100, 1, 128, 22},
+    {K::Combo, "aidCom", "", 232, 1, 128, 22},
+    {K::Combo, "aCliCivilite", "", 100, 25, 90, 22},
+    {K::Combo, "aCliOrigine", "", 270, 25, 90, 22},
+    {K::OneLineMemo, "aCliNom", "", 100, 47, 260, 18},
+    {K::OneLineMemo, "aCliPrenom", "", 100, 65, 260, 21},
+    {K::OneLineMemo, "aCliAdresse1", "", 100, 87, 260, 18},
+    {K::OneLineMemo, "aCliAdresse2", "", 100, 105, 260, 18},
+    {K::Edit, "aCliCP", "", 100, 123, 61, 21},
+    {K::Edit, "aCliVille", "", 161, 123, 145, 21},
+    {K::Combo, "aCliPays", "", 306, 123, 54, 21},
+    {K::Memo, "aCliObservations", "", 100, 144, 260, 60},
+    {K::OneLineMemo, "aCliEmail", "", 492, 6, 260, 21},
+    {K::OneLineMemo, "aCliMobile", "", 492, 30, 141, 20},
+    {K::OneLineMemo, "aCliTelDom", "", 492, 50, 141, 21},
+    {K::OneLineMemo, "aCliTelBur", "", 492, 71, 141, 21},
+    {K::OneLineMemo, "aCliProfession", "", 492, 93, 260, 20},
+    {K::OneLineMemo, "aCliEmployeur", "", 492, 113, 260, 21},
+    {K::Date, "aCliDateNaissance", "", 492, 139, 90, 20},
+    {K::Combo, "aCliSituationFamille", "", 492, 159, 90, 22},
+    {K::Number, "aCliNbEnfants", "", 492, 183, 63, 20},
+    {K::Button, "JvXPBtnSMS", "", 666, 30, 48, 20, "SMS", "envoi d'un SMS pour test"},
 };
 
 // Fields of the customer's selected vehicle, right of the vehicles grid.
@@ -235,7 +238,6 @@ constexpr ControlRow kSheet09[] = {
     {K::Date, "cPACliDateProchainAchat", "", 855, 136, 125, 21},
 };
 constexpr ControlRow kRecordButtons[] = {
-    {K::Button, "JvXPBtnSMS", "", 632, 42, 80, 28, "SMS", "envoi d'un SMS de test"},
     {K::Label, "LbInfoOptions", "", 718, 42, 156, 28, "Options : voir la liste",
      "options du véhicule, dans la liste de son onglet"},
 };

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 class TypingTest : public SavingTest {
 protected:
@@ -26,6 +27,9 @@ protected:
             line->selectAll();
             QTest::keyClick(edit, Qt::Key_Delete);
             line->home(false);
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(edit)) {
+            memo->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
         }
         for (QChar c : text) {
             if (c.unicode() < 128)

@@ -149,9 +149,9 @@ TEST_F(SearchPanelTest, CustomerCriteria) {
 TEST_F(SearchPanelTest, FirstNameFilterLastsOneQuery) {
     OpenCustomer();
     OpenPanel();
-    auto* firstName = w->findChild<QLineEdit*>("aCliPrenom");
+    auto* firstName = w->findChild<QWidget*>("aCliPrenom");
     ASSERT_NE(firstName, nullptr);
-    firstName->setText("J'ean");
+    platform::SetControlText(firstName, "J'ean");
     panel->SearchWithFirstName = true;
     EXPECT_EQ(WhereOf(Search(&TSearchPanel::TSLbClient, "DUPONT", true)),
               "(Concession='C1') and ((CliNom = 'DUPONT') and (CliPreNom = 'J''ean'))");
