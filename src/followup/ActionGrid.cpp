@@ -87,6 +87,9 @@ TActionGrid::TActionGrid(app::TAxGarvex& form) : QObject(&form), F(form) {
     };
     ngAction->StateClicked = [this](int line) { ngActionCellClick(line); };
     ngAction->BeforeSelect = [this](int line) { return ngActionBeforeSelect(line); };
+    ngAction->AfterEdit = [this] {
+        if (ReleaseAutoCompletion) ReleaseAutoCompletion();
+    };
     ngAction->hide();
     m_aidCom = platform::Require<QWidget>(form.Sheets[6], "aidCom");
     JvXPBtnNewAction = new QPushButton(QStringLiteral("Nouvelle action"), form.Sheets[6]);

@@ -30,6 +30,8 @@ public:
     // What the grid asks of the record form.
     std::function<bool()> SaveChanges, GoTestVerrou;
     std::function<void()> Reload;
+    // Releases the pick lists' shared completion after each edit in a card (ngActionAfterEdit).
+    std::function<void()> ReleaseAutoCompletion;
 
     void LoadInfoAction();
     // Rebuilds the statement of line n (its deletion for -n); true when one is pending.

@@ -25,6 +25,7 @@ TFollowUp::TFollowUp(app::TAxGarvex& form, record::TRecordForm& record, lists::P
     Actions.SaveChanges = [&record] { return record.Commands.SaveChanges(); };
     Actions.Reload = [&record] { record.Commands.JvXPBtnActualizeClick(); };
     Actions.GoTestVerrou = [&record] { return record.Lock.GoTestVerrou(); };
+    Actions.ReleaseAutoCompletion = [&lists] { lists.ReleaseAutoCompletion(); };
 }
 
 } // namespace followup

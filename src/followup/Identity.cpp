@@ -21,7 +21,7 @@ void styleControls(QWidget* sheet) {
         control->setFont(font);
     }
     for (const char* name : {"aCliCP", "aCliVille"})
-        platform::Require<QLineEdit>(sheet, name)->setMaxLength(5);
+        platform::SetTypingLimit(platform::Require<QLineEdit>(sheet, name), 5);
     QWidget* birthDate = platform::Require<QWidget>(sheet, "aCliDateNaissance");
     QPalette p = birthDate->palette();
     p.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xC0));

@@ -27,6 +27,9 @@ TVehicleGrid::TVehicleGrid(app::TAxGarvex& form) : QObject(&form), F(form) {
     ngVehicles->Columns[1].Card = {22, 5, 96, 24};
     ngVehicles->Columns[2].Card = {120, 5, 236, 24};
     ngVehicles->StateHints = {QStringLiteral("pour supprimer ce véhicule"), QString(), QString()};
+    // Moving to another vehicle saves the one shown: only a deliberate click does it.
+    ngVehicles->SetKeysEnabled(false);
+    ngVehicles->InactiveSelection = QColor(0x80, 0x80, 0x80); // the grey-text colour
     ngVehicles->BeforeSelect = [this](int line) { return ngVehiclesBeforeSelect(line); };
     ngVehicles->StateClicked = [this](int line) { ngVehiclesCellClick(line); };
     connect(ngVehicles->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -119,8 +119,9 @@ void PickLists::CBoxEnter(QComboBox* box) {
 
 void PickLists::attachCompletion(QComboBox* box) {
     if (!m_completion) {
-        m_completionList = new QStringListModel(this);
-        m_completion = new QCompleter(m_completionList, this);
+        m_completion = new QCompleter(this);
+        m_completionList = new QStringListModel(m_completion);
+        m_completion->setModel(m_completionList);
         m_completion->setCaseSensitivity(Qt::CaseInsensitive);
         m_completion->setCompletionMode(QCompleter::PopupCompletion);
         connect(m_completion, qOverload<const QString&>(&QCompleter::activated), this,
@@ -152,6 +153,15 @@ void PickLists::attachCompletion(QComboBox* box) {
             });
     }
     if (m_completionList->stringList() != items) m_completionList->setStringList(items);
+}
+
+void PickLists::ReleaseAutoCompletion() {
+    disconnect(m_completionTyping);
+    if (m_completion) m_completion->deleteLater(); // its list goes with it
+    m_completion = nullptr;
+    m_completionList = nullptr;
+    m_completionBox = nullptr;
+    m_lastCompletionBox.clear();
 }
 
 void PickLists::CBoxExit(QComboBox* box) {

@@ -117,6 +117,8 @@ public:
     // The shared auto-completion and the box it serves.
     QCompleter* AutoCompletion() const { return m_completion; }
     QString LastCompletionBox() const { return m_lastCompletionBox; }
+    // After an edit in a grid cell: the next box entered starts a completion of its own.
+    void ReleaseAutoCompletion();
 
 private:
     class EventLink;

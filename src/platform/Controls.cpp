@@ -14,6 +14,17 @@ namespace {
 constexpr const char* kTag = "Tag";
 constexpr const char* kHint = "Hint";
 constexpr const char* kLinkName = "OnChangeLink";
+constexpr const char* kTypingLimit = "TypingLimit";
+
+// A stored text is never cut to the limit: the edit takes it whole, and the limit comes back with
+// a text that fits.
+void fitTypingLimit(QLineEdit* edit, const QString& text) {
+    const QVariant limit = edit->property(kTypingLimit);
+    if (limit.isValid())
+        edit->setMaxLength(std::max(limit.toInt(), int(text.size())));
+    else if (text.size() > edit->maxLength())
+        edit->setMaxLength(int(text.size()));
+}
 
 // Lives as a child of its control and carries the control's change handler.
 class ChangeLink : public QObject {
@@ -76,17 +87,24 @@ QString ControlText(const QWidget* control) {
     return {};
 }
 
+void SetTypingLimit(QLineEdit* edit, int length) {
+    edit->setProperty(kTypingLimit, length);
+    edit->setMaxLength(std::max(length, int(edit->text().size())));
+}
+
 void SetControlText(QWidget* control, const QString& text) {
     if (auto* memo = qobject_cast<TMemo*>(control)) {
         memo->SetText(text);
     } else if (auto* date = qobject_cast<TDatePicker*>(control)) {
         date->SetText(text);
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        fitTypingLimit(edit, text);
         edit->setText(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        if (combo->isEditable())
+        if (combo->isEditable()) {
+            fitTypingLimit(combo->lineEdit(), text);
             combo->setEditText(text);
-        else
+        } else
             combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(text);

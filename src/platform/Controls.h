@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class QLineEdit;
+
 class QWidget;
 
 namespace platform {
@@ -25,7 +27,10 @@ bool AttachOnChangeUnlessOwn(QWidget* control, ChangeHandler handler);
 // The text of an edit, memo (line breaks as CR LF), date picker (its mask "__/__/____" when
 // empty), number edit, combo box, label or button. Other widgets read as empty and ignore writes.
 QString ControlText(const QWidget* control);
+// A text longer than its control's typing limit is shown whole: the limit holds for what is typed.
 void SetControlText(QWidget* control, const QString& text);
+// How many characters may be typed into an edit (or an editable combo's edit).
+void SetTypingLimit(QLineEdit* edit, int length);
 
 // Background and text colours while enabled, and while disabled.
 void SetColors(QWidget* control, const QColor& background, const QColor& text);

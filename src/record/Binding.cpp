@@ -117,7 +117,7 @@ void TLayout::BindEdit(QWidget* control, int page, int index) {
     platform::SetTag(control, DescriptorTag(page, index));
     enable(control, desc, right);
     if (m_place && m_place->Length != 0)
-        if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setMaxLength(m_place->Length);
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) platform::SetTypingLimit(edit, m_place->Length);
     if (Lists.AttachKeyDown) Lists.AttachKeyDown(control);
     platform::AttachOnChangeUnlessOwn(control, [this](QWidget* sender) { m_changes.EditChange(sender); });
     m_entryCheck->Watch(control);

@@ -121,7 +121,7 @@ public:
             box->setEditable(c.Editor == Kind::EditableCombo);
             box->addItems(c.Items);
             if (box->isEditable()) {
-                if (c.MaxLength > 0) box->lineEdit()->setMaxLength(c.MaxLength);
+                if (c.MaxLength > 0) platform::SetTypingLimit(box->lineEdit(), c.MaxLength);
                 auto* completer = new QCompleter(c.Completion.isEmpty() ? c.Items : c.Completion, box);
                 completer->setCaseSensitivity(Qt::CaseInsensitive);
                 completer->setFilterMode(Qt::MatchStartsWith);
@@ -132,7 +132,7 @@ public:
         case Kind::Text:
         default: {
             auto* edit = new QLineEdit(parent);
-            if (c.MaxLength > 0) edit->setMaxLength(c.MaxLength);
+            if (c.MaxLength > 0) platform::SetTypingLimit(edit, c.MaxLength);
             return edit;
         }
         }
@@ -155,14 +155,15 @@ public:
         editor->setGeometry(option.rect);
     }
 
-    // A memo keeps Tab from the delegate; Tab ends its edit as it ends any other.
+    // A memo keeps Tab from the delegate; Tab ends its edit and moves on as from any other.
     bool eventFilter(QObject* object, QEvent* event) override {
         if (event->type() == QEvent::KeyPress && qobject_cast<platform::TMemo*>(object)) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
                 auto* editor = static_cast<QWidget*>(object);
                 emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                emit closeEditor(editor, key == Qt::Key_Tab ? QAbstractItemDelegate::EditNextItem
+                                                            : QAbstractItemDelegate::EditPreviousItem);
                 return true;
             }
         }
@@ -190,10 +191,10 @@ private:
     void paintCard(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
         const QRect card = option.rect;
         const bool current = G.currentIndex().isValid() && G.currentIndex().row() == index.row();
-        static const QColor kHotLight(0, 102, 204), kGridLines(0xE6, 0xE7, 0xB6);
+        const bool inactive = !G.hasFocus() && G.InactiveSelection.isValid();
         p->save();
-        p->fillRect(card, current ? kHotLight : option.palette.color(QPalette::Base));
-        p->setPen(kGridLines);
+        p->fillRect(card, current ? TLineGrid::HotLight : option.palette.color(QPalette::Base));
+        p->setPen(TLineGrid::GridLines);
         p->drawRect(card.adjusted(0, 0, -1, -1));
         const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
         icon.paint(p, G.CardIcon().translated(card.topLeft()));
@@ -206,22 +207,27 @@ private:
             if (column.Card.isEmpty()) continue;
             const QRect r = column.Card.translated(card.topLeft());
             const QModelIndex cell = model->index(index.row(), c);
-            // The selected card shows in its own colours, as a whole.
-            if (!current) {
+            QColor text = option.palette.color(QPalette::Text);
+            if (current) {
+                p->fillRect(r, inactive ? G.InactiveSelection : TLineGrid::SkyBlue);
+                if (inactive) text = option.palette.color(QPalette::HighlightedText);
+            } else {
                 if (const QVariant bg = cell.data(Qt::BackgroundRole); bg.isValid())
                     p->fillRect(r, bg.value<QColor>());
+                if (const QVariant fg = cell.data(Qt::ForegroundRole); fg.isValid()) text = fg.value<QColor>();
             }
-            const QVariant fg = cell.data(Qt::ForegroundRole);
-            p->setPen(current        ? option.palette.color(QPalette::HighlightedText)
-                      : fg.isValid() ? fg.value<QColor>()
-                                     : option.palette.color(QPalette::Text));
-            const QString text = cell.data(Qt::DisplayRole).toString();
+            p->setPen(text);
+            const QString shown = cell.data(Qt::DisplayRole).toString();
             const QRect inner = r.adjusted(2, 0, -2, 0);
             if (column.Editor == Kind::Memo)
-                p->drawText(inner, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+                p->drawText(inner, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
             else
                 p->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
-                            p->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+                            p->fontMetrics().elidedText(shown, Qt::ElideRight, inner.width()));
+            if (current && c == G.CardColumn()) {
+                p->setPen(QPen(TLineGrid::HotLight, 1, Qt::DotLine));
+                p->drawRect(r.adjusted(0, 0, -1, -1));
+            }
         }
         p->restore();
     }
@@ -253,6 +259,7 @@ TLineGrid::TLineGrid(QWidget* parent) : QTableView(parent), m_model(new TLineGri
 
 void TLineGrid::SetLines(std::vector<TsLine>* lines) {
     m_lines = lines;
+    m_cardColumn = 0;
     m_model->Reset();
     setColumnWidth(0, CardMode() ? m_cardWidth : IconWidth);
     horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
@@ -284,10 +291,32 @@ void TLineGrid::cardClicked(int row) {
         }
 }
 
+void TLineGrid::moveInCard(int step) {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return;
+    const int count = int(Columns.size());
+    for (int i = 1, c = m_cardColumn; i <= count; ++i) {
+        c = ((c - 1 + step) % count + count) % count + 1;
+        if (!Column(c).Card.isEmpty() && (m_model->flags(m_model->index(current.row(), c)) & Qt::ItemIsEditable)) {
+            EditCell(LineOf(current.row()), c);
+            return;
+        }
+    }
+}
+
+void TLineGrid::SetKeysEnabled(bool enabled) {
+    m_keysEnabled = enabled;
+    setTabKeyNavigation(enabled);
+}
+
 void TLineGrid::EditCell(int line, int column) {
     if (!m_lines || line < 1 || line >= int(m_lines->size())) return;
     const QModelIndex cell = m_model->index(RowOf(line), column);
     setCurrentIndex(CardMode() ? cell.sibling(cell.row(), 0) : cell);
+    if (CardMode()) {
+        m_cardColumn = column;
+        viewport()->update();
+    }
     if (m_model->flags(cell) & Qt::ItemIsEditable) edit(cell);
 }
 
@@ -301,6 +330,8 @@ void TLineGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
     const bool move =
         hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
     QTableView::closeEditor(editor, CardMode() && move ? QAbstractItemDelegate::NoHint : hint);
+    if (AfterEdit) AfterEdit();
+    if (CardMode() && move) moveInCard(hint == QAbstractItemDelegate::EditNextItem ? 1 : -1);
 }
 
 void TLineGrid::RefreshLine(int line) {
@@ -323,7 +354,16 @@ void TLineGrid::mousePressEvent(QMouseEvent* event) {
 }
 
 void TLineGrid::keyPressEvent(QKeyEvent* event) {
+    if (!m_keysEnabled) {
+        event->ignore();
+        return;
+    }
     if (CardMode() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        return;
+    }
+    if (CardMode() && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        moveInCard(event->key() == Qt::Key_Tab ? 1 : -1);
         event->accept();
         return;
     }

@@ -42,6 +42,16 @@ public:
     bool CardMode() const { return m_cardHeight > 0; }
     // Where the state icon sits in a card.
     static QRect CardIcon() { return {4, 4, 16, 16}; }
+    // The cell of the selected card that Tab reached or the user clicked, 0 for none.
+    int CardColumn() const { return m_cardColumn; }
+    // A grid whose keys are disabled leaves every key to the window: the selection moves only with
+    // the mouse.
+    void SetKeysEnabled(bool enabled);
+
+    // The selected card in the hot-light colour, its cells in the selection colour, with bold text;
+    // without the focus its cells take the inactive selection colour when one is given.
+    static inline const QColor HotLight{0, 102, 204}, SkyBlue{0xA6, 0xCA, 0xF0}, GridLines{0xE6, 0xE7, 0xB6};
+    QColor InactiveSelection;
     // Hints of the row-state icons, by state; an empty hint shows none.
     QStringList StateHints;
 
@@ -55,6 +65,8 @@ public:
     std::function<void(int line)> StateClicked;
     // Asked before the selection moves to another line; false keeps it where it is.
     std::function<bool(int line)> BeforeSelect;
+    // After each edit in a cell's editor, accepted or not.
+    std::function<void()> AfterEdit;
 
     // The lines shown; the grid keeps the pointer. Call again after lines were added or removed.
     void SetLines(std::vector<TsLine>* lines);
@@ -81,10 +93,14 @@ private:
     bool mayLeaveFor(int row);
     // A click on a card: its icon, or the cell under the mouse.
     void cardClicked(int row);
+    // Tab and Shift+Tab in a card: the next or previous cell that may be edited, round the card.
+    void moveInCard(int step);
 
     TLineGridModel* m_model;
     std::vector<TsLine>* m_lines = nullptr;
     int m_cardHeight = 0, m_cardWidth = 0;
+    int m_cardColumn = 0;
+    bool m_keysEnabled = true;
     QPoint m_pressedAt;
 };
 

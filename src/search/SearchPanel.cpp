@@ -69,7 +69,7 @@ TSearchPanel::TSearchPanel(app::TAxGarvex& form) : F(form) {
     background.setColor(QPalette::Window, QColor(236, 241, 250));
     panel->setPalette(background);
     panel->setFrameShape(QFrame::Box);
-    ncbSearch->setMaxLength(50);
+    platform::SetTypingLimit(ncbSearch, 50);
     ncbSite->setEditable(true);
     ncbInfoSearch->hide();
     JvXPBtnSearchPlus->hide();

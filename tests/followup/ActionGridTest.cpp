@@ -238,6 +238,40 @@ TEST_F(ActionGridTest, ANewActionIsInsertedWithTheServersNumberAndItsValuesRemem
     EXPECT_EQ(Shown(0, 6), "");
 }
 
+TEST_F(ActionGridTest, TabGoesRoundTheCardsCellsAndAnEditReleasesTheSharedCompletion) {
+    Action(57, "'2009-03-02', 7, 2, 3, 'Appeler', '2009-03-20', 7, 1, 2");
+    ShowActions();
+    // Entering a list box of the form binds the shared completion to it.
+    Field(6, "aCliCivilite")->setFocus();
+    ASSERT_EQ(lists->LastCompletionBox(), "aCliCivilite");
+    ASSERT_NE(lists->AutoCompletion(), nullptr);
+
+    const auto editorColumn = [this]() -> int {
+        QWidget* editor = w->focusWidget();
+        if (!editor || editor->parentWidget() != Grid()->viewport()) return 0;
+        for (int c = 1; c <= 10; ++c)
+            if (Grid()->visualRect(Grid()->model()->index(0, c)) == editor->geometry()) return c;
+        return -1;
+    };
+    EditCard(0, 6, "Rappel");
+    EXPECT_EQ(editorColumn(), 7);
+    EXPECT_EQ(Grid()->CardColumn(), 7);
+    EXPECT_EQ(w->State.ActionLines[1].PendingSql,
+              "Update tActions set CommentaireAction='Rappel' where (idAction=57)");
+    EXPECT_EQ(lists->LastCompletionBox(), "");
+    EXPECT_EQ(lists->AutoCompletion(), nullptr);
+
+    QTest::keyClick(w->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(editorColumn(), 6);
+    // Past the last cell Tab goes back to the first one that may be edited: the number may not.
+    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {},
+                      Grid()->visualRect(Grid()->model()->index(0, 10)).center());
+    ASSERT_EQ(editorColumn(), 10);
+    QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(editorColumn(), 2);
+    EXPECT_EQ(Grid()->currentIndex().row(), 0);
+}
+
 TEST_F(ActionGridTest, ADeletedActionIsGoneFromTheServerAndTheCards) {
     Action(57, "'2009-03-02', 7, 2, 3, 'Appeler', '2009-03-20', 7, 1, 2");
     Action(56, "'2009-03-01', 7, 1, 1, 'Vu', '2009-03-10', 7, 1, 1");

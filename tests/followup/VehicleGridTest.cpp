@@ -66,6 +66,28 @@ TEST_F(VehicleGridTest, EachVehicleIsACardAndTheSelectedOneFillsTheFields) {
     EXPECT_EQ(Immat(), "CD-34");
 }
 
+TEST_F(VehicleGridTest, KeysLeaveTheVehicleShownAndTheSelectionGreysWithoutTheFocus) {
+    ShowVehicles();
+    ASSERT_EQ(Rows(), 3);
+    Grid()->setFocus();
+    ASSERT_TRUE(Grid()->hasFocus());
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End})
+        QTest::keyClick(Grid(), key);
+    EXPECT_EQ(Grid()->currentIndex().row(), 0);
+    EXPECT_EQ(w->State.VehicleIndex, 0);
+    EXPECT_EQ(Immat(), "XY-1");
+
+    // The selected card in the hot-light colour, its cells sky blue, grey once the focus is elsewhere.
+    const QRect card = Grid()->visualRect(Grid()->model()->index(0, 0));
+    const QRect cell = Grid()->visualRect(Grid()->model()->index(0, 3));
+    const auto colourAt = [&](QPoint at) { return Grid()->viewport()->grab().toImage().pixelColor(at); };
+    EXPECT_EQ(colourAt(card.bottomRight() - QPoint(3, 3)), record::TLineGrid::HotLight);
+    EXPECT_EQ(colourAt({cell.right() - 2, cell.top() + 1}), record::TLineGrid::SkyBlue);
+    Field(7, "vImmatriculation")->setFocus();
+    ASSERT_FALSE(Grid()->hasFocus());
+    EXPECT_EQ(colourAt({cell.right() - 2, cell.top() + 1}), QColor(0x80, 0x80, 0x80));
+}
+
 TEST_F(VehicleGridTest, WithoutTheFollowUpGroupNoVehicleCanBeDeletedOrAdded) {
     Sql("DELETE FROM UserGroups WHERE GName = 'KUNDOR';");
     ShowVehicles();

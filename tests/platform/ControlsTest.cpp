@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <functional>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -77,6 +78,23 @@ TEST(Controls, ProgramChangesFireTheHandlerAndTheTextReadsBack) {
         EXPECT_EQ(ControlText(w.get()), c.read);
         EXPECT_GE(fired, 1);
         EXPECT_EQ(sender, w.get());
+    }
+}
+
+TEST(Controls, AStoredTextLongerThanTheTypingLimitIsShownWholeAndTypingStillStopsAtTheLimit) {
+    QLineEdit edit;
+    QComboBox box;
+    box.setEditable(true);
+    for (QLineEdit* e : {&edit, box.lineEdit()}) {
+        QWidget* control = e == &edit ? static_cast<QWidget*>(&edit) : &box;
+        SCOPED_TRACE(control->metaObject()->className());
+        SetTypingLimit(e, 5);
+        SetControlText(control, "ROUBAIX");
+        EXPECT_EQ(ControlText(control), "ROUBAIX");
+        SetControlText(control, "LILLE");
+        e->end(false);
+        QTest::keyClicks(e, "XY");
+        EXPECT_EQ(ControlText(control), "LILLE");
     }
 }
 

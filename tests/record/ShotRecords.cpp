@@ -3,6 +3,7 @@
 #include "app/IniStore.h"
 #include "platform/Hints.h"
 #include "platform/ScriptedDialogs.h"
+#include "record/LineGrid.h"
 #include "tests/support/DemoFolder.h"
 #include "tests/support/DemoWindow.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         {"record-costs.png", "1001", "", "1", "1000005", 4},  // the costs tab of the used vehicle
         {"record-photos.png", "1001", "", "1", "1000005", 5}, // its photos, the demo's photo folder listed
         {"record-pa.png", "", "80", "1", "1000003", 8},       // the customer's purchase project
+        {"record-actions.png", "", "241", "1", "1000003", 6}, // many actions, the second one selected
     };
     platform::ScriptedDialogs dialogs;
     for (const auto& s : shots) {
@@ -50,6 +52,11 @@ int main(int argc, char** argv) {
             QTimer::singleShot(5000, &wait, &QEventLoop::quit);
             lists.cListImageVO->selectRow(0);
             wait.exec();
+        }
+        if (s.tab == 6) {
+            record::TLineGrid* actions = shown.followUp.Actions.ngAction;
+            actions->setFocus();
+            actions->setCurrentIndex(actions->model()->index(1, 0));
         }
         QApplication::processEvents();
         const QString file = out + u'/' + QString::fromLatin1(s.file);
