@@ -6,8 +6,6 @@
 #include "webserver/Text.h"
 #include "webserver/XmlAnswer.h"
 
-#include <sqlite3.h>
-
 #include <charconv>
 
 namespace webserver {
@@ -16,39 +14,19 @@ namespace {
 using sql::SqlError;
 using sql::StatementKind;
 
-sql::Statement translated(std::string_view sqlBytes, bool fromForm, const SqlLimits& limits,
+sql::Statement translated(std::string_view sqlBytes, bool fromForm, sql::Dialect dialect, const SqlLimits& limits,
                           std::initializer_list<StatementKind> allowed, const char* script) {
     if (sqlBytes.empty()) throw SqlError("Aucune instruction SQL reçue");
     if (sqlBytes.size() > limits.maxStatementBytes)
         throw SqlError("Instruction SQL trop longue (" + std::to_string(sqlBytes.size()) + " octets, limite " +
                        std::to_string(limits.maxStatementBytes) + ")");
-    sql::Statement st = sql::translate(utf8FromWin1252(sqlBytes), fromForm);
+    sql::Statement st = sql::translate(utf8FromWin1252(sqlBytes), fromForm, dialect);
     for (auto k : allowed)
         if (k == st.kind) return st;
     std::string names;
     for (auto k : allowed) names += std::string(names.empty() ? "" : ", ") + sql::kindName(k);
     throw SqlError(std::string(script) + " n'accepte que les instructions " + names + " (reçu : " +
                    sql::kindName(st.kind) + ")");
-}
-
-// A new identifier for table.column: above every value the column holds and every value ever
-// handed out for it. Runs inside the write transaction.
-long long nextId(Connection& c, const std::string& table, const std::string& column) {
-    long long top = 0;
-    {
-        auto q = c.query("SELECT max(" + sql::quoteName(column) + ") FROM " + sql::quoteName(table));
-        if (q.step()) top = q.integer(0);
-    }
-    const std::string key = asciiUpper(table), col = asciiUpper(column);
-    {
-        auto q = c.query("SELECT LastValue FROM IdSequences WHERE TableName=? AND ColumnName=?");
-        q.bind(1, key).bind(2, col);
-        if (q.step()) top = std::max(top, q.integer(0));
-    }
-    auto q = c.query("INSERT OR REPLACE INTO IdSequences (TableName, ColumnName, LastValue) VALUES (?, ?, ?)");
-    q.bind(1, key).bind(2, col).bind(3, top + 1);
-    q.step();
-    return top + 1;
 }
 
 struct WriteResult {
@@ -64,23 +42,23 @@ WriteResult write(Database& db, const sql::Statement& st, const Confinement& rul
     Transaction tx(*conn);
     WriteResult result;
     {
-        ClientStatement stmt(*conn, st.sql, rules, limits);
-        for (const auto& slot : st.newIds) {
-            const long long id = nextId(*conn, st.table, slot.column);
-            const int index = sqlite3_bind_parameter_index(stmt.handle(), (":" + slot.placeholder).c_str());
-            sqlite3_bind_int64(stmt.handle(), index, id);
-            if (slot.placeholder == "NewID") result.newId = id;
+        std::vector<std::pair<const sql::NewIdSlot*, long long>> ids;
+        for (const auto& slot : st.newIds) ids.emplace_back(&slot, conn->nextId(st.table, slot.column));
+        const auto stmt = conn->client(st, rules, limits);
+        for (const auto& [slot, id] : ids) {
+            stmt->bindNewId(*slot, id);
+            if (slot->placeholder == "NewID") result.newId = id;
         }
-        while (stmt.step()) {
+        while (stmt->step()) {
         }
-        result.changes = sqlite3_changes(conn->handle());
+        result.changes = stmt->changes();
         if (requireRow && result.changes == 0)
             throw SqlError(
                 "Aucune ligne insérée : l'instruction INSERT n'a rien ajouté, aucun nouveau numéro à rendre");
-        // Once this INSERT has inserted a row, the connection's last inserted row is its own; before,
-        // it is whatever an earlier statement on this pooled connection inserted.
+        // Once this INSERT has inserted a row, its key is the statement's own; before, it is
+        // whatever an earlier statement on this pooled connection inserted.
         if (st.newIds.empty() && st.kind == StatementKind::Insert && result.changes > 0)
-            result.newId = sqlite3_last_insert_rowid(conn->handle());
+            result.newId = stmt->insertedKey();
     }
     const auto commit = [&tx] { tx.commit(); };
     if (aroundCommit)
@@ -104,24 +82,23 @@ std::string runAxQuery(Database& db, std::string_view sqlText, bool fromForm, st
                                utf8FromWin1252(maxRowsText) + ")");
             maxRows = std::min(n, limits.maxRows);
         }
-        const sql::Statement st = translated(sqlText, fromForm, limits, {StatementKind::Select}, "AxQuery");
+        const sql::Statement st = translated(sqlText, fromForm, db.dialect(), limits, {StatementKind::Select}, "AxQuery");
         auto conn = db.acquire();
-        ClientStatement stmt(*conn, st.sql, Confinement{{StatementKind::Select}, {}}, limits);
-        if (!sqlite3_stmt_readonly(stmt.handle())) throw SqlError("AxQuery n'accepte que les lectures");
-
-        const int columns = sqlite3_column_count(stmt.handle());
+        Transaction tx(*conn, true);
+        const auto stmt = conn->client(st, Confinement{{StatementKind::Select}, {}}, limits);
+        const int columns = stmt->columns();
         std::vector<std::string> names;
-        for (int c = 0; c < columns; ++c) names.push_back(xmlName(sqlite3_column_name(stmt.handle(), c)));
+        for (int c = 0; c < columns; ++c) names.push_back(xmlName(stmt->name(c)));
         XmlAnswer rows(true);
         long long count = 0;
         bool more = false;
-        while (stmt.step()) {
+        while (stmt->step()) {
             if (count == maxRows) {
                 more = true;
                 break;
             }
             rows.open("AXQuery");
-            for (int c = 0; c < columns; ++c) rows.value(names[c], formatColumn(stmt.handle(), c));
+            for (int c = 0; c < columns; ++c) rows.value(names[c], stmt->text(c));
             rows.close("AXQuery");
             checkAnswerSize(rows.size(), limits);
             ++count;
@@ -140,7 +117,7 @@ std::string runAxUpdate(Database& db, std::string_view sqlText, bool fromForm, c
     return answering([&] {
         const std::initializer_list<StatementKind> kinds = {StatementKind::Insert, StatementKind::Update,
                                                                    StatementKind::Delete};
-        const sql::Statement st = translated(sqlText, fromForm, limits, kinds, "AxUpdate");
+        const sql::Statement st = translated(sqlText, fromForm, db.dialect(), limits, kinds, "AxUpdate");
         const WriteResult r = write(db, st, Confinement{kinds, {}}, limits, false, {});
         // An UPDATE meets its row unless someone removed it or changed its key meanwhile: the
         // client must not take the edit as saved. Deleting nothing is no fault (a vehicle without
@@ -155,7 +132,7 @@ std::string runAxUpdate(Database& db, std::string_view sqlText, bool fromForm, c
 std::string runAxInsert(Database& db, std::string_view sqlText, bool fromForm, const SqlLimits& limits,
                         const AroundCommit& aroundCommit) {
     return answering([&] {
-        const sql::Statement st = translated(sqlText, fromForm, limits, {StatementKind::Insert}, "AxInsert");
+        const sql::Statement st = translated(sqlText, fromForm, db.dialect(), limits, {StatementKind::Insert}, "AxInsert");
         const WriteResult r =
             write(db, st, Confinement{{StatementKind::Insert}, {}}, limits, true, aroundCommit);
         return singleValueAnswer("OutParams", "NewID", std::to_string(r.newId));

@@ -21,6 +21,12 @@ struct Confinement {
 // The tables the client's statements work on.
 const std::set<std::string>& clientTables();
 
+// The same rules checked on the statement's words, for a database without SQLite's authorizer
+// (PostgreSQL, where the client's role and a read-only transaction are the second wall): no name
+// of a table outside the rules, nor of the database's catalog, and no function outside a short
+// list. Throws sql::SqlError.
+void confineTokens(const sql::Statement& statement, const Confinement& rules);
+
 // Installs the authorizer on `db` for the life of the guard; `refusal()` tells what it refused.
 class ConfinementGuard {
 public:

@@ -21,7 +21,7 @@ void writeUser(XmlAnswer& xml, Connection& c, std::string_view userId) {
     std::string concession;
     xml.open("User");
     {
-        auto q = c.query("SELECT idUser, Concession AS UserConcession, UserSite, Name_, US1 FROM Users WHERE idUser=?");
+        auto q = c.query("SELECT idUser, Concession AS \"UserConcession\", UserSite, Name_, US1 FROM Users WHERE idUser=?");
         q.bind(1, utf8FromWin1252(userId));
         if (q.step()) {
             writeColumns(xml, q);
@@ -54,6 +54,33 @@ void writeCustomer(XmlAnswer& xml, Connection& c, long long idClient, bool empty
     else if (emptyFields)
         for (int col = 0; col < q.columns(); ++col) xml.value(q.name(col), "");
     xml.close("TVC");
+}
+
+// The costs of a vehicle summed by type, each with two decimals.
+std::string costTotals(sql::Dialect dialect) {
+    const bool postgres = dialect == sql::Dialect::Postgres;
+    const auto total = [postgres](const std::string& what, const char* name) {
+        return (postgres ? "to_char(coalesce(sum(" + what + "), 0), 'FM9999999999990.00')"
+                         : "printf('%.2f', total(" + what + "))") +
+               " AS \"" + name + "\"";
+    };
+    return "SELECT " + total("MontantHT", "Frevo") + ", " +
+           total("CASE WHEN upper(TypeFrevo)='FIXE' THEN MontantHT END", "FrevoFixe") + ", " +
+           total("CASE WHEN upper(TypeFrevo)='INTERNE' THEN MontantHT END", "FrevoInterne") + ", " +
+           total("CASE WHEN upper(TypeFrevo)='EXTERNE' THEN MontantHT END", "FrevoExterne") + ", " +
+           total("CASE WHEN upper(coalesce(TypeFrevo,'')) NOT IN ('FIXE','INTERNE','EXTERNE') THEN MontantHT END",
+                 "FrevoPrevision") +
+           " FROM [tVO - Frevo] WHERE idVO=?";
+}
+
+// Today as the database holds dates.
+std::string isoToday() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
+    return buf;
 }
 
 [[noreturn]] void badIdentifier(const char* what, std::string_view text) {
@@ -95,7 +122,7 @@ std::string runAxInfoVO(Database& db, std::string_view idTVOText, std::string_vi
         bool found = false;
         xml.open("tVO");
         {
-            auto q = conn->query("SELECT *, idTVO AS idtVO FROM tVehicles WHERE idTVO=?");
+            auto q = conn->query("SELECT *, idTVO AS \"idtVO\" FROM tVehicles WHERE idTVO=?");
             q.bind(1, *idTVO);
             if (q.step()) {
                 found = true;
@@ -105,21 +132,15 @@ std::string runAxInfoVO(Database& db, std::string_view idTVOText, std::string_vi
             }
         }
         if (found) {
-            auto q = conn->query(
-                "SELECT printf('%.2f', total(MontantHT)) AS Frevo,"
-                " printf('%.2f', total(CASE WHEN upper(TypeFrevo)='FIXE' THEN MontantHT END)) AS FrevoFixe,"
-                " printf('%.2f', total(CASE WHEN upper(TypeFrevo)='INTERNE' THEN MontantHT END)) AS FrevoInterne,"
-                " printf('%.2f', total(CASE WHEN upper(TypeFrevo)='EXTERNE' THEN MontantHT END)) AS FrevoExterne,"
-                " printf('%.2f', total(CASE WHEN upper(coalesce(TypeFrevo,'')) NOT IN ('FIXE','INTERNE','EXTERNE')"
-                " THEN MontantHT END)) AS FrevoPrevision FROM [tVO - Frevo] WHERE idVO=?");
+            auto q = conn->query(costTotals(conn->dialect()));
             q.bind(1, idVO);
             if (q.step()) writeColumns(xml, q);
         }
         xml.close("tVO");
         {
             auto q = conn->query("SELECT DResaMax, Vendeur, Acheteur, Commentaire FROM Reservations"
-                                 " WHERE idTVO=? AND DResaMax >= date('now','localtime') ORDER BY DResaMax");
-            q.bind(1, found ? *idTVO : 0);
+                                 " WHERE idTVO=? AND DResaMax >= ? ORDER BY DResaMax");
+            q.bind(1, found ? *idTVO : 0).bind(2, isoToday());
             writeRows(xml, q, "ResaS", "Resa");
         }
         {
@@ -158,7 +179,7 @@ std::string runAxInfoCL(Database& db, std::string_view userId, std::string_view 
             writeRows(xml, q, "TActS", "TAct");
         }
         {
-            auto q = conn->query("SELECT idTVO AS idtVO, * FROM TVehiclesKundor WHERE idClient=? ORDER BY idTVO");
+            auto q = conn->query("SELECT idTVO AS \"idtVO\", * FROM TVehiclesKundor WHERE idClient=? ORDER BY idTVO");
             q.bind(1, *idClient);
             writeRows(xml, q, "TVehS", "TVeh");
         }

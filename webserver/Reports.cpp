@@ -74,9 +74,9 @@ ReportAnswer errorPage(int status, const std::string& title, const std::string& 
                 "</title></head><body><h1>" + escaped(title) + "</h1><p>" + escaped(detail) + "</p></body></html>"};
 }
 
-const char* const kVehicle = "SELECT v.*, c.Nom AS NomConcession, o.Opt_TauxTVA,"
-                             " (SELECT total(MontantHT) FROM [tVO - Frevo] f WHERE f.idVO = v.idVO) AS TotalFrevo,"
-                             " (SELECT cNom FROM Staff s WHERE s.idCom = v.idCom) AS Vendeur"
+const char* const kVehicle = "SELECT v.*, c.Nom AS \"NomConcession\", o.Opt_TauxTVA,"
+                             " (SELECT coalesce(sum(MontantHT), 0) FROM [tVO - Frevo] f WHERE f.idVO = v.idVO)"
+                             " AS \"TotalFrevo\", (SELECT cNom FROM Staff s WHERE s.idCom = v.idCom) AS \"Vendeur\""
                              " FROM tVehicles v LEFT JOIN Concessions c ON c.Concession = v.Concession"
                              " LEFT JOIN OptDates o ON o.Concession = v.Concession WHERE v.idVO = ?";
 
@@ -261,7 +261,7 @@ ReportAnswer runReportPDF(Database& db, const PhotoStore& photos, const std::str
             commercialSheet(page, v, photos, name[1] == 'D', name.back() == '2');
     } else {
         const Row cl = firstRow(*conn,
-                                "SELECT t.*, c.Nom AS NomConcession, (SELECT cNom FROM Staff s WHERE s.idCom = t.idCom) AS Suivi"
+                                "SELECT t.*, c.Nom AS \"NomConcession\", (SELECT cNom FROM Staff s WHERE s.idCom = t.idCom) AS \"Suivi\""
                                 " FROM tClients t LEFT JOIN Concessions c ON c.Concession = t.Concession WHERE t.idClient = ?",
                                 n);
         if (cl.empty()) return errorPage(404, "Client introuvable", "Aucun client n'a le numéro " + std::to_string(n) + ".");

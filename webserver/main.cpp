@@ -1,5 +1,6 @@
-// garvex-webserver --db FILE [--port N] [--bind ADDR] [--photos DIR] [--init-demo]
+// garvex-webserver --db FILE|postgresql://... [--port N] [--bind ADDR] [--photos DIR] [--init-demo]
 //                  [--demo-vehicles N] [--demo-customers N]
+#include "webserver/Database.h"
 #include "webserver/DemoLoader.h"
 #include "webserver/Server.h"
 
@@ -14,12 +15,14 @@ namespace {
 enum Exit { Ok = 0, Usage = 2, NoDatabase = 3, NoPort = 4, DemoFailed = 5 };
 
 const char* kUsage =
-    "usage : garvex-webserver --db FICHIER [--port N] [--bind ADRESSE] [--photos DOSSIER] [--init-demo]\n"
+    "usage : garvex-webserver --db FICHIER|postgresql://UTILISATEUR@HOTE:PORT/BASE [--port N] [--bind ADRESSE]\n"
+    "                         [--photos DOSSIER] [--init-demo]\n"
     "                         [--demo-vehicles N] [--demo-customers N]\n"
-    "  --db FICHIER      la base SQLite de la concession\n"
+    "  --db FICHIER      la base SQLite de la concession, ou l'adresse d'une base PostgreSQL partagée\n"
     "  --port N          port d'écoute (8080 par défaut, 0 : un port libre)\n"
     "  --bind ADRESSE    adresse d'écoute (127.0.0.1 par défaut)\n"
-    "  --photos DOSSIER  dossier des photos (par défaut : photos/ à côté de la base)\n"
+    "  --photos DOSSIER  dossier des photos (par défaut : photos/ à côté de la base SQLite,\n"
+    "                    photos/ dans le dossier courant pour PostgreSQL)\n"
     "  --init-demo       crée la base (nouveau fichier) et y charge la concession de démonstration\n"
     "  --demo-vehicles N, --demo-customers N : nombre de véhicules et de clients générés par concession\n";
 
@@ -78,7 +81,9 @@ int main(int argc, char** argv) {
     }
     if (options.dbPath.empty()) return usage("--db est obligatoire");
     if (options.photosDir.empty())
-        options.photosDir = (std::filesystem::absolute(options.dbPath).parent_path() / "photos").string();
+        options.photosDir = webserver::isPostgresAddress(options.dbPath)
+                                ? std::filesystem::absolute("photos").string()
+                                : (std::filesystem::absolute(options.dbPath).parent_path() / "photos").string();
 
     if (initDemo) {
         demo.dbPath = options.dbPath;

@@ -17,7 +17,7 @@ class ClientSql : public WebServerTest {};
 
 QString newId(const TXml& xml) { return child(xml, "OutParams", "NewID"); }
 
-TEST_F(ClientSql, InsertsFillNewIdAndNewIdBisWithFreshIdentifiers) {
+TEST_P(ClientSql, InsertsFillNewIdAndNewIdBisWithFreshIdentifiers) {
     // Page 1 of a new used vehicle, as the record form writes it.
     const TXml vo = insert("Insert into tVehicles (NVO, Site, DateEntree, PrixVente, idTVO, TypeVO, idVO, idOwner, "
                            "Concession) Values (31000, 'LILLE', #03/15/2026#, 1250.50, :NewID, 1, :NewIDbis, 1000001, 'MER')");
@@ -47,7 +47,7 @@ TEST_F(ClientSql, InsertsFillNewIdAndNewIdBisWithFreshIdentifiers) {
     EXPECT_EQ(scalar("SELECT idClient FROM tActions WHERE idAction=" + newId(action).toStdString()), second);
 }
 
-TEST_F(ClientSql, AnInsertAnswersItsOwnRowOrThatItInsertedNothing) {
+TEST_P(ClientSql, AnInsertAnswersItsOwnRowOrThatItInsertedNothing) {
     // The connection's last inserted row is another statement's: customer 777777, just before.
     ASSERT_EQ(warning(update(
                   "Insert into tClients (idClient, CliNom, Concession) Values (777777, 'AVANT', 'MER')")),
@@ -85,7 +85,7 @@ TEST_F(ClientSql, AnInsertAnswersItsOwnRowOrThatItInsertedNothing) {
     EXPECT_EQ(child(none, "Result", "RowsAffected"), "0");
 }
 
-TEST_F(ClientSql, AnUpdateThatMeetsNoRowIsNoSave) {
+TEST_P(ClientSql, AnUpdateThatMeetsNoRowIsNoSave) {
     const TXml gone = update("Update tClients set CliNom='PERSONNE' where (idClient=-4)");
     EXPECT_TRUE(warning(gone).contains("Aucune ligne modifiée")) << gone.Document.toStdString();
     const std::string id = scalar("SELECT min(idClient) FROM tClients");
@@ -97,7 +97,7 @@ TEST_F(ClientSql, AnUpdateThatMeetsNoRowIsNoSave) {
     EXPECT_EQ(child(nothingToDelete, "Result", "RowsAffected"), "0");
 }
 
-TEST_F(ClientSql, ADeletedCustomerTakesItsActionsAndVehiclesAndNothingElse) {
+TEST_P(ClientSql, ADeletedCustomerTakesItsActionsAndVehiclesAndNothingElse) {
     const std::string id = scalar("SELECT min(idClient) FROM tClients WHERE idClient IN (SELECT idClient FROM "
                                   "tActions) AND idClient IN (SELECT idClient FROM TVehiclesKundor)");
     ASSERT_NE(id, "");
@@ -114,7 +114,7 @@ TEST_F(ClientSql, ADeletedCustomerTakesItsActionsAndVehiclesAndNothingElse) {
     EXPECT_EQ(scalar(others), before);
 }
 
-TEST_F(ClientSql, NewIdTwiceInOneStatementIsRefused) {
+TEST_P(ClientSql, NewIdTwiceInOneStatementIsRefused) {
     const std::string before =
         scalar("SELECT group_concat(TableName || ColumnName || LastValue) FROM IdSequences");
     const std::string customers = scalar("SELECT count(*) FROM tClients");
@@ -130,7 +130,7 @@ TEST_F(ClientSql, NewIdTwiceInOneStatementIsRefused) {
     EXPECT_EQ(scalar("SELECT group_concat(TableName || ColumnName || LastValue) FROM IdSequences"), before);
 }
 
-TEST_F(ClientSql, StatementsOfTheClientRunAsWritten) {
+TEST_P(ClientSql, StatementsOfTheClientRunAsWritten) {
     const std::string idVO = scalar("SELECT idVO FROM tVehicles v WHERE EXISTS (SELECT 1 FROM [tVO - Liens Images] i "
                                     "WHERE i.idVO=v.idVO) AND EXISTS (SELECT 1 FROM [tVO - Frevo] f WHERE f.idVO=v.idVO) LIMIT 1");
     // A vehicle's deletion, in the client's order.
@@ -173,7 +173,7 @@ TEST_F(ClientSql, StatementsOfTheClientRunAsWritten) {
     EXPECT_EQ(itemCount(none, "AXQueryS", "AXQuery"), 0);
 }
 
-TEST_F(ClientSql, AccessConstructsSelectWhatTheirMeaningSays) {
+TEST_P(ClientSql, AccessConstructsSelectWhatTheirMeaningSays) {
     // Each statement of the client's dialect, over HTTP, against the count SQLite gives directly.
     struct Case {
         const char* access;
@@ -201,7 +201,7 @@ TEST_F(ClientSql, AccessConstructsSelectWhatTheirMeaningSays) {
     EXPECT_EQ(child(joined, "AXQuery", "Nom").toStdString(), scalar("SELECT CliNom || ' ' || CliPrenom FROM tClients WHERE idClient=1"));
 }
 
-TEST_F(ClientSql, RowCountEofAndMaxRows) {
+TEST_P(ClientSql, RowCountEofAndMaxRows) {
     const int customers = std::stoi(scalar("SELECT count(*) FROM tClients WHERE Concession='MER'"));
     const std::string sql = "SELECT idClient AS VO_ID, DateCreation FROM TClients Where (Concession='MER') ORDER BY idClient";
     struct Case {
@@ -224,7 +224,7 @@ TEST_F(ClientSql, RowCountEofAndMaxRows) {
     EXPECT_TRUE(warning(query(sql, "dix")).contains("MaxRows"));
 }
 
-TEST_F(ClientSql, TextsKeepTheirCharactersBothWays) {
+TEST_P(ClientSql, TextsKeepTheirCharactersBothWays) {
     const std::string id = scalar("SELECT min(idClient) FROM tClients");
     // "+" travels unescaped in the client's address and must not become a blank.
     const QString observed = QStringLiteral("Œuvre \"spéciale\" : 2+2 = 4 € <vite> & bien");
@@ -237,7 +237,7 @@ TEST_F(ClientSql, TextsKeepTheirCharactersBothWays) {
     EXPECT_EQ(value, observed);
 }
 
-TEST_F(ClientSql, TwoClientsWritingAtOnceLoseNothing) {
+TEST_P(ClientSql, TwoClientsWritingAtOnceLoseNothing) {
     const std::string id = scalar("SELECT min(idClient) FROM tClients");
     constexpr int kEach = 30;
     std::vector<QString> ids[2];
@@ -270,19 +270,19 @@ class BusyDatabase : public WebServerTest {
     void adjust(ServerOptions& o) override { o.busyTimeout = std::chrono::milliseconds(100); }
 };
 
-TEST_F(BusyDatabase, ALockedDatabaseAnswersTheMarkerTheClientRetriesOn) {
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(m_dbPath.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+TEST_P(BusyDatabase, ALockedDatabaseAnswersTheMarkerTheClientRetriesOn) {
+    OtherWriter other(m_dbPath);
     const std::string statement = "Update tClients set CliNom='ATTENTE' where (idClient=1)";
     const std::string busy = getRaw("AxUpdate", "SQLExecute=" + statement);
     EXPECT_NE(QString::fromStdString(busy).toUpper().indexOf("WAIT_TIMEOUT"), -1) << busy;
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.release();
     EXPECT_EQ(scalar("SELECT count(*) FROM tClients WHERE CliNom='ATTENTE'"), "0");
     EXPECT_EQ(warning(update(statement)), "");
     EXPECT_EQ(scalar("SELECT count(*) FROM tClients WHERE CliNom='ATTENTE'"), "1");
 }
+
+GARVEX_ON_BOTH_BACKENDS(ClientSql);
+GARVEX_ON_BOTH_BACKENDS(BusyDatabase);
 
 } // namespace
 } // namespace webserver::test

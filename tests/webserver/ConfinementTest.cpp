@@ -10,7 +10,7 @@ class Confinement : public WebServerTest {
     void adjust(ServerOptions& o) override { o.limits.maxDuration = std::chrono::milliseconds(300); }
 };
 
-TEST_F(Confinement, RefusedStatementsChangeNothing) {
+TEST_P(Confinement, RefusedStatementsChangeNothing) {
     struct Case {
         const char* script;
         std::string sql;
@@ -60,7 +60,7 @@ TEST_F(Confinement, RefusedStatementsChangeNothing) {
     EXPECT_EQ(fingerprint(), before);
 }
 
-TEST_F(Confinement, EveryByteValueIsRefusedOrTakenWithoutHarm) {
+TEST_P(Confinement, EveryByteValueIsRefusedOrTakenWithoutHarm) {
     const std::string before = fingerprint();
     for (int b = 0; b < 256; ++b) {
         // The byte, percent-encoded, inside a statement and inside a quoted text.
@@ -77,7 +77,7 @@ TEST_F(Confinement, EveryByteValueIsRefusedOrTakenWithoutHarm) {
     EXPECT_EQ(fingerprint(), before) << "idClient -5 does not exist: nothing may change";
 }
 
-TEST_F(Confinement, AStatementOfOneMegabyte) {
+TEST_P(Confinement, AStatementOfOneMegabyte) {
     const std::string before = fingerprint();
     const std::string huge = "Update tClients set CliObservations='" + std::string(1 << 20, 'a') + "' where (idClient=1)";
     // In an address it is over the limit of a request line; in a form it is over the statement limit.
@@ -91,6 +91,8 @@ TEST_F(Confinement, AStatementOfOneMegabyte) {
     // The server still answers.
     EXPECT_EQ(warning(query("select count(*) as n from tClients")), "");
 }
+
+GARVEX_ON_BOTH_BACKENDS(Confinement);
 
 } // namespace
 } // namespace webserver::test

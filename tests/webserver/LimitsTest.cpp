@@ -44,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(Limits, StatementsAskingForTooMuchAreRefusedWithASmallAnswer) {
+TEST_P(Limits, StatementsAskingForTooMuchAreRefusedWithASmallAnswer) {
     ASSERT_EQ(kAttack.size(), 232u);
     // A text of 900,000 letters, and one of 450,000 with a "b" at its end: looking for the second
     // in the first compares letters 2 x 10^11 times within one function call.
@@ -82,7 +82,7 @@ TEST_F(Limits, StatementsAskingForTooMuchAreRefusedWithASmallAnswer) {
               scalar("SELECT count(*) FROM tClients"));
 }
 
-TEST_F(Limits, ThreeAttacksAtOnceWhileAFourthClientReadsARecord) {
+TEST_P(Limits, ThreeAttacksAtOnceWhileAFourthClientReadsARecord) {
     const std::string idTVO = scalar("SELECT min(idTVO) FROM tVehicles");
     std::vector<std::future<std::string>> attacks;
     for (int i = 0; i < 3; ++i)
@@ -107,7 +107,7 @@ TEST_F(Limits, ThreeAttacksAtOnceWhileAFourthClientReadsARecord) {
     }
 }
 
-TEST_F(Limits, TextFunctionsAnswerWhatSqliteAnswers) {
+TEST_P(Limits, TextFunctionsAnswerWhatSqliteAnswers) {
     // The server's own replace, instr and trim family stop at the limits; within them they answer
     // as SQLite's do, characters counted as characters.
     const std::string expressions[] = {
@@ -158,11 +158,9 @@ protected:
     }
 };
 
-TEST_F(OneStatementAtOnce, AStatementBeyondTheBoundIsRefusedAndRecordsAreStillRead) {
+TEST_P(OneStatementAtOnce, AStatementBeyondTheBoundIsRefusedAndRecordsAreStillRead) {
     // Another writer holds the database: the update waits inside its slot until it lets go.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(m_dbPath.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    OtherWriter other(m_dbPath);
     auto waiting = std::async(std::launch::async, [this] {
         httplib::Client http("127.0.0.1", m_port);
         http.set_read_timeout(60, 0);
@@ -179,12 +177,14 @@ TEST_F(OneStatementAtOnce, AStatementBeyondTheBoundIsRefusedAndRecordsAreStillRe
     EXPECT_TRUE(refused.startsWith("Serveur occupé")) << refused.toStdString();
     const TXml record = get("AxInfoVO", "idTVO=1001&UserID=1000001");
     EXPECT_EQ(child(record, "tVO", "idtVO"), "1001");
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.release();
     EXPECT_EQ(warning(reader(waiting.get())), "");
     EXPECT_EQ(scalar("SELECT CliNom FROM tClients WHERE idClient=1"), "ATTENTE");
     EXPECT_EQ(warning(query("select count(*) as n from tClients")), "");
 }
+
+GARVEX_ON_BOTH_BACKENDS(Limits);
+GARVEX_ON_BOTH_BACKENDS(OneStatementAtOnce);
 
 } // namespace
 } // namespace webserver::test

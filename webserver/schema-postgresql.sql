@@ -1,0 +1,43 @@
+-- What PostgreSQL needs beside the tables of schema.sql, where SQLite does it its own way.
+
+-- A deleted customer takes its actions and owned vehicles with it (the trigger of schema.sql).
+CREATE FUNCTION garvex_delete_client() RETURNS trigger LANGUAGE plpgsql AS $body$
+BEGIN
+  DELETE FROM tactions WHERE idclient = OLD.idclient;
+  DELETE FROM tvehicleskundor WHERE idclient = OLD.idclient;
+  RETURN OLD;
+END $body$;
+CREATE TRIGGER tclients_delete AFTER DELETE ON tclients FOR EACH ROW EXECUTE FUNCTION garvex_delete_client();
+
+-- :NewID and :NewIDbis: a sequence per key column, never behind the column's largest value. The
+-- lock, held to the end of the inserting transaction, keeps two web servers from both raising a
+-- sequence behind rows the other has not committed yet.
+CREATE FUNCTION garvex_next_id(tab text, col text) RETURNS bigint LANGUAGE plpgsql AS $body$
+DECLARE
+  seq text := 'garvex_id_' || md5(tab || '.' || col);
+  top bigint;
+  id bigint;
+BEGIN
+  PERFORM pg_advisory_xact_lock(hashtext(seq));
+  EXECUTE format('CREATE SEQUENCE IF NOT EXISTS %I', seq);
+  EXECUTE format('SELECT max(%I) FROM %I', col, tab) INTO top;
+  id := nextval(seq);
+  IF id <= coalesce(top, 0) THEN
+    id := top + 1;
+    PERFORM setval(seq, id);
+  END IF;
+  RETURN id;
+END $body$;
+REVOKE ALL ON FUNCTION garvex_next_id(text, text) FROM PUBLIC;
+REVOKE ALL ON FUNCTION garvex_delete_client() FROM PUBLIC;
+
+-- The client's statements run under this role: the client's tables and nothing else.
+DO $body$ BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'garvex_client') THEN
+    CREATE ROLE garvex_client NOLOGIN;
+  END IF;
+END $body$;
+GRANT garvex_client TO CURRENT_USER;
+GRANT USAGE ON SCHEMA public TO garvex_client;
+GRANT SELECT, INSERT, UPDATE, DELETE ON tvehicles, tclients, tactions, tvehicleskundor, "tvo - frevo",
+  "tvo - liens images", listrubrics, listmodels, listversions TO garvex_client;
