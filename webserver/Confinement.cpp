@@ -94,7 +94,7 @@ void confineTokens(const sql::Statement& statement, const Confinement& rules) {
         "IN",   "EXISTS", "VALUES", "ON",   "AND",  "OR",     "NOT",   "WHERE", "SELECT", "FROM",  "JOIN",
         "CASE", "WHEN",   "THEN",   "ELSE", "BY",   "HAVING", "ALL",   "ANY",   "SOME",   "LIKE",  "ILIKE",
         "IS",   "BETWEEN", "AS",    "SET",  "UNION", "EXCEPT", "INTERSECT", "DISTINCT", "CAST", "LIMIT",
-        "OFFSET", "USING", "END"};
+        "OFFSET", "USING", "END", "ISNULL"}; // isNull( is the dialect's, rewritten as IS NULL
     // The harmless functions of the SQLite list that PostgreSQL has under the same name.
     static const std::set<std::string> kFunctions = {
         "count", "sum", "avg", "min", "max", "upper", "lower", "length", "substr", "substring", "trim", "ltrim",
@@ -104,13 +104,13 @@ void confineTokens(const sql::Statement& statement, const Confinement& rules) {
         const auto& t = tokens[i];
         if (t.kind != Tok::Word && t.kind != Tok::Name) continue;
         const std::string name = asciiLower(t.text);
-        if (name.starts_with("pg_") || name == "information_schema" ||
-            (schemaTables().count(name) && !allowed.count(name)))
-            throw sql::SqlError("Instruction refusée : Table non autorisée : " + t.text);
         const bool call = i + 1 < tokens.size() && tokens[i + 1].kind == Tok::Symbol && tokens[i + 1].text == "(";
         const bool tableName = i > 0 && tokens[i - 1].is(Tok::Word, "INTO");
         if (call && t.kind == Tok::Word && !tableName && !kKeywords.count(asciiUpper(t.text)) && !kFunctions.count(name))
             throw sql::SqlError("Instruction refusée : Fonction non autorisée : " + t.text);
+        if (name.starts_with("pg_") || name == "information_schema" ||
+            (schemaTables().count(name) && !allowed.count(name)))
+            throw sql::SqlError("Instruction refusée : Table non autorisée : " + t.text);
     }
 }
 

@@ -53,6 +53,9 @@ std::string clientRefusal(const PGresult* r, const sql::Statement& st, const Sql
         return "Instruction refusée : " + message;
     }
     if (state == "25006") return "AxQuery n'accepte que les lectures";
+    if (state == "22001")
+        return "Texte trop long : une valeur calculée par l'instruction dépasse " +
+               std::to_string(limits.maxValueBytes) + " octets";
     if (state == "54001" || state == "54000")
         return "Expression trop complexe : plus de " + std::to_string(limits.maxExpressionDepth) +
                " niveaux imbriqués";
@@ -112,6 +115,12 @@ public:
                             const SqlLimits& limits)
         : m_conn(c), m_statement(st), m_limits(limits) {
         confineTokens(st, rules);
+        // PostgreSQL's LIKE has no bound of its own on the pattern: a written one is held to SQLite's.
+        for (std::size_t i = 0; i + 1 < st.tokens.size(); ++i)
+            if (st.tokens[i].is(sql::Tok::Word, "LIKE") && st.tokens[i + 1].kind == sql::Tok::String &&
+                st.tokens[i + 1].text.size() > static_cast<std::size_t>(limits.maxLikePatternBytes))
+                throw sql::SqlError("Motif LIKE trop long : au plus " + std::to_string(limits.maxLikePatternBytes) +
+                                    " caractères");
         if (st.sql.size() > 4 * limits.maxStatementBytes)
             throw sql::SqlError("Instruction SQL trop longue (" + std::to_string(st.sql.size()) + " octets)");
         m_text = st.sql;
@@ -122,6 +131,7 @@ public:
         // The database's own walls: the role of the client's tables, and the time limit.
         c.exec(std::string("SET LOCAL ROLE ") + kClientRole);
         c.exec("SET LOCAL statement_timeout = " + std::to_string(limits.maxDuration.count()));
+        c.exec("SET LOCAL garvex.max_value_bytes = " + std::to_string(limits.maxValueBytes));
     }
     ~PostgresClientStatement() override { PQclear(m_result); }
 
@@ -129,19 +139,18 @@ public:
         m_values[slot.parameter - 1] = std::to_string(id);
     }
     bool step() override {
-        if (!m_result) {
-            m_result = m_conn.run(m_text, m_values, false, &m_limits);
-            if (const char* state = PQresultErrorField(m_result, PG_DIAG_SQLSTATE)) {
-                const std::string refusal = clientRefusal(m_result, m_statement, m_limits);
-                if (busyState(state)) throw DatabaseBusy("Base de données occupée");
-                throw sql::SqlError(refusal);
-            }
-            m_columns = visibleColumns(m_result);
-        }
+        run();
         return ++m_row < PQntuples(m_result);
     }
-    int columns() const override { return static_cast<int>(m_columns.size()); }
-    std::string name(int column) const override { return postgresName(m_result, m_columns[column]); }
+    // The columns are known once the statement has run (AxQuery names them before the first row).
+    int columns() const override {
+        run();
+        return static_cast<int>(m_columns.size());
+    }
+    std::string name(int column) const override {
+        run();
+        return postgresName(m_result, m_columns[column]);
+    }
     std::string text(int column) const override { return postgresValue(m_result, m_row, m_columns[column]); }
     long long changes() const override { return std::atoll(PQcmdTuples(m_result)); }
     long long insertedKey() const override {
@@ -150,13 +159,24 @@ public:
     }
 
 private:
+    void run() const {
+        if (m_result) return;
+        m_result = m_conn.run(m_text, m_values, false, &m_limits);
+        if (const char* state = PQresultErrorField(m_result, PG_DIAG_SQLSTATE)) {
+            const std::string refusal = clientRefusal(m_result, m_statement, m_limits);
+            if (busyState(state)) throw DatabaseBusy("Base de données occupée");
+            throw sql::SqlError(refusal);
+        }
+        m_columns = visibleColumns(m_result);
+    }
+
     PostgresConnection& m_conn;
     const sql::Statement& m_statement;
     const SqlLimits& m_limits;
     std::string m_text;
     PostgresConnection::Values m_values;
-    PGresult* m_result = nullptr;
-    std::vector<int> m_columns;
+    mutable PGresult* m_result = nullptr;
+    mutable std::vector<int> m_columns;
     int m_row = -1;
 };
 
@@ -227,6 +247,7 @@ PostgresConnection::PostgresConnection(const std::string& address, std::chrono::
         throw DatabaseError("Base PostgreSQL injoignable : " + detail);
     }
     PQsetClientEncoding(m_conn, "UTF8");
+    PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr); // the server's notices are no one's business here
     try {
         exec("SET DateStyle = ISO");
         exec("SET lock_timeout = " + std::to_string(busyTimeout.count()));
@@ -248,6 +269,7 @@ PGresult* PostgresConnection::run(const std::string& text, const Values& values,
     std::vector<const char*> params;
     for (const auto& v : values) params.push_back(v ? v->c_str() : nullptr);
     const auto send = [&]() -> PGresult* {
+        if (!prepared && params.empty()) return PQexec(m_conn, text.c_str()); // may hold several statements
         if (!prepared)
             return PQexecParams(m_conn, text.c_str(), static_cast<int>(params.size()), nullptr, params.data(), nullptr,
                                 nullptr, 0);

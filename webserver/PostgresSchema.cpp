@@ -25,7 +25,7 @@ std::vector<std::string> statements(std::string_view schema) {
         const auto eol = schema.find('\n', at);
         std::string_view line = schema.substr(at, eol == std::string_view::npos ? std::string_view::npos : eol - at);
         at = eol == std::string_view::npos ? schema.size() : eol + 1;
-        if (line.starts_with("--")) continue;
+        if (line.starts_with("--") || line.empty()) continue;
         current.append(line).append("\n");
         const bool trigger = current.find("CREATE TRIGGER") != std::string::npos;
         if ((!trigger && line.ends_with(";")) || (trigger && line.starts_with("END;"))) {

@@ -184,6 +184,8 @@ Statement translate(std::string_view accessSql, bool decodeClientEscapes, Dialec
                 emit(postgres ? "true" : "1");
             } else if (up == "FALSE") {
                 emit(postgres ? "false" : "0");
+            } else if (up == "REPLACE" && postgres && i + 1 < tokens.size() && isSymbol(tokens[i + 1], "(")) {
+                emit("garvex_replace"); // bounded as SQLite's own is (schema-postgresql.sql)
             } else if (up == "LIKE" && postgres) {
                 emit("ILIKE"); // SQLite's LIKE ignores the case of ASCII letters; so does ILIKE in the C locale
             } else {

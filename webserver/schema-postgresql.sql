@@ -36,8 +36,27 @@ DO $body$ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'garvex_client') THEN
     CREATE ROLE garvex_client NOLOGIN;
   END IF;
+  IF NOT pg_has_role(current_user, 'garvex_client', 'MEMBER') THEN
+    GRANT garvex_client TO CURRENT_USER;
+  END IF;
 END $body$;
-GRANT garvex_client TO CURRENT_USER;
 GRANT USAGE ON SCHEMA public TO garvex_client;
 GRANT SELECT, INSERT, UPDATE, DELETE ON tvehicles, tclients, tactions, tvehicleskundor, "tvo - frevo",
   "tvo - liens images", listrubrics, listmodels, listversions TO garvex_client;
+
+-- The client's replace(): PostgreSQL's, refused before it builds a text longer than the client
+-- statement's limit (garvex.max_value_bytes), so that nested calls cannot ask for a gigabyte.
+CREATE FUNCTION garvex_replace(t text, f text, r text) RETURNS text LANGUAGE plpgsql STABLE AS $body$
+DECLARE
+  cap bigint := coalesce(nullif(current_setting('garvex.max_value_bytes', true), '')::bigint, 1000000);
+  n bigint := 0;
+BEGIN
+  IF octet_length(f) > 0 AND octet_length(r) > octet_length(f) THEN
+    n := (octet_length(t) - octet_length(replace(t, f, ''))) / octet_length(f);
+    IF octet_length(t) + n * (octet_length(r) - octet_length(f)) > cap THEN
+      RAISE EXCEPTION 'text longer than %', cap USING ERRCODE = '22001';
+    END IF;
+  END IF;
+  RETURN replace(t, f, r);
+END $body$;
+GRANT EXECUTE ON FUNCTION garvex_replace(text, text, text) TO garvex_client;

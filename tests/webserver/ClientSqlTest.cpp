@@ -25,7 +25,8 @@ TEST_P(ClientSql, InsertsFillNewIdAndNewIdBisWithFreshIdentifiers) {
     const std::string id = newId(vo).toStdString();
     EXPECT_EQ(scalar("SELECT idTVO FROM tVehicles WHERE NVO=31000"), id);
     EXPECT_EQ(scalar("SELECT idVO > (SELECT max(idVO) FROM tVehicles WHERE NVO<>31000) FROM tVehicles WHERE NVO=31000"), "1");
-    EXPECT_EQ(scalar("SELECT DateEntree || ' ' || PrixVente FROM tVehicles WHERE NVO=31000"), "2026-03-15 1250.5");
+    EXPECT_EQ(scalar("SELECT DateEntree FROM tVehicles WHERE NVO=31000"), "2026-03-15");
+    EXPECT_EQ(scalar("SELECT PrixVente = 1250.5 FROM tVehicles WHERE NVO=31000"), "1");
     const TXml read = get("AxInfoVO", "idTVO=" + id + "&UserID=1000001");
     EXPECT_EQ(child(read, "tVO", "DateEntree"), "15/03/2026");
     EXPECT_EQ(child(read, "tVO", "PrixVente"), "1250.50");
@@ -58,7 +59,7 @@ TEST_P(ClientSql, AnInsertAnswersItsOwnRowOrThatItInsertedNothing) {
         std::string sql;
         const char* message; // empty: inserted, answering its own row
     } cases[] = {
-        {"INSERT INTO tActions (idAction,idClient) SELECT 1,1 WHERE 0", "Aucune ligne insérée"},
+        {"INSERT INTO tActions (idAction,idClient) SELECT 1,1 WHERE 1=0", "Aucune ligne insérée"},
         {"INSERT INTO tActions (idClient, CommentaireAction) SELECT idClient, 'copie' FROM tClients WHERE "
          "idClient=-4",
          "Aucune ligne insérée"},
@@ -81,7 +82,7 @@ TEST_P(ClientSql, AnInsertAnswersItsOwnRowOrThatItInsertedNothing) {
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM tActions"), std::to_string(std::stoi(actions) + 1));
     // An INSERT through AxUpdate says how many rows it inserted, none included.
-    const TXml none = update("INSERT INTO tActions (idAction,idClient) SELECT 1,1 WHERE 0");
+    const TXml none = update("INSERT INTO tActions (idAction,idClient) SELECT 1,1 WHERE 1=0");
     EXPECT_EQ(child(none, "Result", "RowsAffected"), "0");
 }
 
@@ -116,7 +117,7 @@ TEST_P(ClientSql, ADeletedCustomerTakesItsActionsAndVehiclesAndNothingElse) {
 
 TEST_P(ClientSql, NewIdTwiceInOneStatementIsRefused) {
     const std::string before =
-        scalar("SELECT group_concat(TableName || ColumnName || LastValue) FROM IdSequences");
+        scalar("SELECT count(*) || ':' || coalesce(sum(LastValue), 0) FROM IdSequences");
     const std::string customers = scalar("SELECT count(*) FROM tClients");
     for (const std::string sql :
          {"Insert into tClients (idClient, idCom, CliNom) Values (:NewID, :NewID, 'DOUBLE')",
@@ -127,7 +128,7 @@ TEST_P(ClientSql, NewIdTwiceInOneStatementIsRefused) {
         EXPECT_EQ(newId(xml), "");
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM tClients"), customers);
-    EXPECT_EQ(scalar("SELECT group_concat(TableName || ColumnName || LastValue) FROM IdSequences"), before);
+    EXPECT_EQ(scalar("SELECT count(*) || ':' || coalesce(sum(LastValue), 0) FROM IdSequences"), before);
 }
 
 TEST_P(ClientSql, StatementsOfTheClientRunAsWritten) {
@@ -179,7 +180,7 @@ TEST_P(ClientSql, AccessConstructsSelectWhatTheirMeaningSays) {
         const char* access;
         const char* sqlite;
     } cases[] = {
-        {"select idTVO from TVehicles where (false)", "SELECT count(*) FROM tVehicles WHERE 0"},
+        {"select idTVO from TVehicles where (false)", "SELECT count(*) FROM tVehicles WHERE 1=0"},
         {"select idTVO from tvehicles where DateEntree >= #01/01/2026#", "SELECT count(*) FROM tVehicles WHERE DateEntree >= '2026-01-01'"},
         {"select idClient from [tClients] where isNull(CliTelDom)", "SELECT count(*) FROM tClients WHERE CliTelDom IS NULL"},
         {"select idClient from tClients where not isnull(CliTelDom)", "SELECT count(*) FROM tClients WHERE CliTelDom IS NOT NULL"},

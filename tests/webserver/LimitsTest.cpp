@@ -50,22 +50,29 @@ TEST_P(Limits, StatementsAskingForTooMuchAreRefusedWithASmallAnswer) {
     // in the first compares letters 2 x 10^11 times within one function call.
     const std::string big = "substr(" + nestedReplace(5) + ",1,900000)";
     const std::string needle = "substr(" + nestedReplace(5) + ",1,450000) & 'b'";
+    // PostgreSQL has no group_concat nor instr (refused as unknown to the confinement), bounds the
+    // depth of an expression by its stack, far above 300 terms, and its replace skips along the
+    // text instead of comparing the needle at each letter: that sum and that replace are answered.
     struct Case {
         std::string script, sql;
         const char* message;
+        const char* postgresMessage;
     } cases[] = {
-        {"AxQuery", kAttack, "Texte trop long"},
+        {"AxQuery", kAttack, "Texte trop long", "Texte trop long"},
         {"AxQuery", "SELECT group_concat(" + nestedReplace(4) + ") AS v FROM tClients a, tClients b",
-         "Texte trop long"},
-        {"AxQuery", "SELECT " + sumOfOnes(300) + " AS n", "Expression trop complexe"},
-        {"AxQuery", "SELECT " + nestedReplace(5) + " AS v FROM tClients", "Réponse trop volumineuse"},
+         "Texte trop long", "Fonction non autorisée : group_concat"},
+        {"AxQuery", "SELECT " + sumOfOnes(300) + " AS n", "Expression trop complexe", nullptr},
+        {"AxQuery", "SELECT " + nestedReplace(5) + " AS v FROM tClients", "Réponse trop volumineuse",
+         "Réponse trop volumineuse"},
         {"AxQuery",
          "SELECT count(*) AS n FROM tClients WHERE " + nestedReplace(3) + " LIKE '" + std::string(300, '_') +
              "b'",
-         "Motif LIKE trop long"},
-        {"AxQuery", "SELECT replace(" + big + "," + needle + ",'c') AS v", "Requête interrompue"},
-        {"AxQuery", "SELECT instr(" + big + "," + needle + ") AS v", "Requête interrompue"},
-        {"AxInfoEquip", "Where RubricText='" + std::string(300000, 'x') + "'", "Instruction SQL trop longue"},
+         "Motif LIKE trop long", "Motif LIKE trop long"},
+        {"AxQuery", "SELECT replace(" + big + "," + needle + ",'c') AS v", "Requête interrompue", nullptr},
+        {"AxQuery", "SELECT instr(" + big + "," + needle + ") AS v", "Requête interrompue",
+         "Fonction non autorisée : instr"},
+        {"AxInfoEquip", "Where RubricText='" + std::string(300000, 'x') + "'", "Instruction SQL trop longue",
+         "Instruction SQL trop longue"},
     };
     const std::string before = fingerprint();
     for (const auto& c : cases) {
@@ -75,7 +82,9 @@ TEST_P(Limits, StatementsAskingForTooMuchAreRefusedWithASmallAnswer) {
             equip ? posted("garvex/AxInfoEquip?UserConcession=MER", "WHERE_CLAUSE", c.sql)
                   : posted("garvex/AxQuery", "SQL", c.sql);
         EXPECT_LT(answer.size(), 1100000u) << answer.substr(0, 200);
-        EXPECT_TRUE(warning(reader(answer)).contains(QString::fromUtf8(c.message))) << answer.substr(0, 300);
+        const char* expected = postgres() ? c.postgresMessage : c.message;
+        if (expected) EXPECT_TRUE(warning(reader(answer)).contains(QString::fromUtf8(expected))) << answer.substr(0, 300);
+        else EXPECT_EQ(warning(reader(answer)), "");
     }
     EXPECT_EQ(fingerprint(), before);
     EXPECT_EQ(child(query("select count(*) as n from tClients"), "AXQuery", "n").toStdString(),
@@ -108,6 +117,7 @@ TEST_P(Limits, ThreeAttacksAtOnceWhileAFourthClientReadsARecord) {
 }
 
 TEST_P(Limits, TextFunctionsAnswerWhatSqliteAnswers) {
+    if (postgres()) GTEST_SKIP() << "the server's own versions of SQLite's functions";
     // The server's own replace, instr and trim family stop at the limits; within them they answer
     // as SQLite's do, characters counted as characters.
     const std::string expressions[] = {
