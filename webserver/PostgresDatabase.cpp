@@ -220,7 +220,8 @@ std::string postgresValue(const PGresult* result, int row, int column) {
     if (PQgetisnull(result, row, column)) return {};
     const char* text = PQgetvalue(result, row, column);
     switch (PQftype(result, column)) {
-    case kDate: return clientDate(text);
+    // As SQLite answers: a table's date as the client reads dates, a computed one (max of dates) as held.
+    case kDate: return PQftable(result, column) != InvalidOid ? clientDate(text) : std::string(text);
     case kBool: return *text == 't' ? "1" : "0";
     case kNumeric:
         // A table's numeric columns are its amounts; a computed number is written as SQLite writes its own.

@@ -51,8 +51,9 @@ private:
 // The server's own SQL for PostgreSQL: "?" parameters numbered ($1, $2...), and [names] quoted
 // in lower case as the schema's names are.
 std::string postgresText(const std::string& sql);
-// The value of a result cell as the client reads it (dates dd/mm/yyyy, amounts of a table's
-// column with two decimals, computed numbers as short as they can be, booleans 1 and 0).
+// The value of a result cell as the client reads it, as SQLite's back end answers it: a table's
+// dates dd/mm/yyyy and amounts with two decimals, computed numbers as short as they can be,
+// booleans 1 and 0.
 std::string postgresValue(const pg_result* result, int row, int column);
 // The result's column names in the schema's spelling; the table's hidden row number left out.
 std::vector<int> visibleColumns(const pg_result* result);

@@ -1,72 +1,18 @@
 // The program garvex-webserver as a user starts it.
+#include "Program.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
-// A child process with its standard output and error read through one pipe.
-class Program {
-public:
-    explicit Program(std::vector<std::string> args) {
-        int fds[2];
-        EXPECT_EQ(pipe(fds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        args.insert(args.begin(), GARVEX_WEBSERVER_BIN);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        m_out = fds[0];
-    }
-    ~Program() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        close(m_out);
-    }
-    // Reads output until `text` appears or the output ends; the output read so far.
-    std::string readUntil(const std::string& text) {
-        char buf[512];
-        while (m_text.find(text) == std::string::npos) {
-            const ssize_t n = read(m_out, buf, sizeof buf);
-            if (n <= 0) break;
-            m_text.append(buf, static_cast<std::size_t>(n));
-        }
-        return m_text;
-    }
-    int exitCode() {
-        readUntil("\x01"); // to the end of the output
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    void terminate() { kill(m_pid, SIGTERM); }
-
-private:
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_text;
-};
+using webserver::test::Program;
+using webserver::test::portOf;
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -80,12 +26,6 @@ protected:
     std::filesystem::path m_dir;
     std::string m_db;
 };
-
-int portOf(const std::string& output) {
-    const std::string marker = "listening on 127.0.0.1:";
-    const auto p = output.find(marker);
-    return p == std::string::npos ? 0 : std::stoi(output.substr(p + marker.size()));
-}
 
 TEST_F(ProgramTest, InitDemoThenServeOnAFreePortUntilTerminated) {
     Program server({"--db", m_db, "--init-demo", "--port", "0", "--demo-vehicles", "20", "--demo-customers", "10"});
