@@ -60,3 +60,11 @@ BEGIN
   RETURN replace(t, f, r);
 END $body$;
 GRANT EXECUTE ON FUNCTION garvex_replace(text, text, text) TO garvex_client;
+
+-- set_config('role', ...) would let a statement leave the client's role for the server's own:
+-- nobody here needs the function (the server uses SET). Only a superuser may take it away.
+DO $body$ BEGIN
+  IF (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN
+    REVOKE EXECUTE ON FUNCTION set_config(text, text, boolean) FROM PUBLIC;
+  END IF;
+END $body$;

@@ -3,6 +3,7 @@
 #include "Program.h"
 #include "WebServerFixture.h"
 #include "support/PostgresCluster.h"
+#include "webserver/ClientStatement.h"
 #include "webserver/DemoLoader.h"
 
 #include <filesystem>
@@ -195,6 +196,52 @@ TEST(SharedPostgres, TheDatabaseServerRestartsUnderARunningWebServer) {
     EXPECT_EQ(body(http, record), before);
     const std::string write = body(http, "/AxUpdate?SQLExecute=Update tClients set CliVille='LENS' where (idClient=1)");
     EXPECT_EQ(child(reader(write), "Result", "RowsAffected"), "1") << write;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SharedPostgres, TheDatabaseRefusesWhatTheConfinementsWordsLetThrough) {
+    // Statements as if the words had been misjudged (none checked): the client's role and the
+    // read-only transaction still refuse them, and nothing changes.
+    const auto dir = temporaryFolder();
+    const std::string db = PostgresCluster::shared().createDatabase();
+    makeDemo(db, dir / "photos");
+    const auto rows = [&](const std::string& sql) {
+        auto c = openConnection(db, std::chrono::milliseconds(500));
+        auto q = c->query(sql);
+        return q.step() ? q.text(0) : std::string();
+    };
+    const std::string names = rows("SELECT string_agg(CliNom, ',' ORDER BY idClient) FROM tClients");
+    struct Case {
+        bool readOnly;
+        const char* sql;
+        const char* refusal;
+    } cases[] = {
+        {true, "SELECT name_ FROM users", "Table non autorisée : users"},
+        {true, "SELECT count(*) FROM pg_authid", "Table non autorisée : pg_authid"},
+        {true, "UPDATE tclients SET clinom = 'X' WHERE idclient = 1", "AxQuery n'accepte que les lectures"},
+        {true, "SELECT clinom INTO TABLE copie FROM tclients", "AxQuery n'accepte que les lectures"},
+        {false, "UPDATE users SET name_ = 'X'", "Table non autorisée : users"},
+        {false, "SELECT set_config('role', 'postgres', false)", "refusée"},
+        {false, "SELECT query_to_xml('SELECT * FROM users', true, false, '')", "Table non autorisée : users"},
+        {false, "CREATE TABLE t (a int)", "refusée"},
+    };
+    auto c = openConnection(db, std::chrono::milliseconds(500));
+    const SqlLimits limits;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.sql);
+        Transaction tx(*c, k.readOnly);
+        sql::Statement st{sql::StatementKind::Select, k.sql, "", {}, {}};
+        try {
+            auto stmt = c->client(st, Confinement{{sql::StatementKind::Select, sql::StatementKind::Update}, {}}, limits);
+            while (stmt->step()) {
+            }
+            ADD_FAILURE() << "ran";
+        } catch (const sql::SqlError& e) {
+            EXPECT_NE(std::string(e.what()).find(k.refusal), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(rows("SELECT string_agg(CliNom, ',' ORDER BY idClient) FROM tClients"), names);
+    EXPECT_EQ(rows("SELECT count(*) FROM pg_tables WHERE tablename IN ('t', 'copie')"), "0");
     std::filesystem::remove_all(dir);
 }
 
