@@ -47,22 +47,28 @@ int Query::column(std::string_view name) const {
     return -1;
 }
 
-std::unique_ptr<Connection> openConnection(const std::string& location, std::chrono::milliseconds busyTimeout) {
+std::unique_ptr<Connection> openConnection(const std::string& location,
+                                           std::chrono::milliseconds busyTimeout) {
     if (isPostgresAddress(location)) return std::make_unique<PostgresConnection>(location, busyTimeout);
     return std::make_unique<SqliteConnection>(location, busyTimeout);
 }
 
-Database::Database(std::string location, Options options) : m_location(std::move(location)), m_options(options) {
+Database::Database(std::string location, Options options)
+    : m_location(std::move(location)), m_options(options) {
     const bool postgres = isPostgresAddress(m_location);
     if (!options.create && !postgres) {
         // SQLite would create a missing file; a server pointed at a wrong path must say so instead.
-        if (std::FILE* f = std::fopen(m_location.c_str(), "rb")) std::fclose(f);
-        else throw DatabaseError("Fichier de base introuvable : " + m_location + " (utiliser --init-demo pour en créer un)");
+        if (std::FILE* f = std::fopen(m_location.c_str(), "rb"))
+            std::fclose(f);
+        else
+            throw DatabaseError("Fichier de base introuvable : " + m_location +
+                                " (utiliser --init-demo pour en créer un)");
     }
     auto first = open();
     if (!options.create) {
-        auto q = first->query(postgres ? "SELECT count(*) FROM pg_tables WHERE tablename='tvehicles'"
-                                       : "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='tVehicles'");
+        auto q = first->query(
+            postgres ? "SELECT count(*) FROM pg_tables WHERE tablename='tvehicles'"
+                     : "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='tVehicles'");
         if (!q.step() || q.integer(0) == 0)
             throw DatabaseError((postgres ? "La base " : "Le fichier ") + m_location +
                                 " n'est pas une base Garvex (table tVehicles absente)");
@@ -70,7 +76,9 @@ Database::Database(std::string location, Options options) : m_location(std::move
     m_idle.push_back(std::move(first));
 }
 
-std::unique_ptr<Connection> Database::open() const { return openConnection(m_location, m_options.busyTimeout); }
+std::unique_ptr<Connection> Database::open() const {
+    return openConnection(m_location, m_options.busyTimeout);
+}
 
 Database::Lease Database::acquire() {
     {
@@ -90,7 +98,9 @@ Database::Lease::~Lease() {
     m_owner.m_idle.push_back(std::move(m_conn));
 }
 
-Transaction::Transaction(Connection& c, bool readOnly) : m_conn(c) { m_conn.begin(readOnly); }
+Transaction::Transaction(Connection& c, bool readOnly) : m_conn(c) {
+    m_conn.begin(readOnly);
+}
 
 Transaction::~Transaction() {
     if (m_open) m_conn.rollback();

@@ -62,8 +62,10 @@ public:
     }
     // An empty text is bound as NULL.
     Query& bindOrNull(int index, std::string_view text) {
-        if (text.empty()) m_cursor.bindNull(index);
-        else m_cursor.bind(index, text);
+        if (text.empty())
+            m_cursor.bindNull(index);
+        else
+            m_cursor.bind(index, text);
         return *this;
     }
     // True while a row is available; throws DatabaseBusy or DatabaseError.
@@ -152,7 +154,8 @@ private:
 };
 
 // Opens one connection to `location` (a SQLite file or a PostgreSQL address).
-std::unique_ptr<Connection> openConnection(const std::string& location, std::chrono::milliseconds busyTimeout);
+std::unique_ptr<Connection> openConnection(const std::string& location,
+                                           std::chrono::milliseconds busyTimeout);
 
 class Transaction {
 public:

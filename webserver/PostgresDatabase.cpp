@@ -5,9 +5,8 @@
 #include "webserver/PostgresSchema.h"
 #include "webserver/Text.h"
 
-#include <libpq-fe.h>
-
 #include <cstdlib>
+#include <libpq-fe.h>
 
 namespace webserver {
 namespace {
@@ -15,7 +14,9 @@ namespace {
 constexpr Oid kBool = 16, kDate = 1082, kNumeric = 1700, kFloat4 = 700, kFloat8 = 701;
 
 // SQLSTATEs: a lock not granted in time, a deadlock, a serialization failure.
-bool busyState(std::string_view state) { return state == "55P03" || state == "40P01" || state == "40001"; }
+bool busyState(std::string_view state) {
+    return state == "55P03" || state == "40P01" || state == "40001";
+}
 
 std::string field(const PGresult* r, int code) {
     const char* f = PQresultErrorField(r, code);
@@ -29,7 +30,8 @@ std::string quotedIn(const std::string& message, const sql::Statement* statement
     std::string name = close == std::string::npos ? message : message.substr(open + 1, close - open - 1);
     if (statement)
         for (const auto& t : statement->tokens)
-            if ((t.kind == sql::Tok::Word || t.kind == sql::Tok::Name) && asciiLower(t.text) == asciiLower(name))
+            if ((t.kind == sql::Tok::Word || t.kind == sql::Tok::Name) &&
+                asciiLower(t.text) == asciiLower(name))
                 return t.text;
     return name;
 }
@@ -119,8 +121,8 @@ public:
         for (std::size_t i = 0; i + 1 < st.tokens.size(); ++i)
             if (st.tokens[i].is(sql::Tok::Word, "LIKE") && st.tokens[i + 1].kind == sql::Tok::String &&
                 st.tokens[i + 1].text.size() > static_cast<std::size_t>(limits.maxLikePatternBytes))
-                throw sql::SqlError("Motif LIKE trop long : au plus " + std::to_string(limits.maxLikePatternBytes) +
-                                    " caractères");
+                throw sql::SqlError("Motif LIKE trop long : au plus " +
+                                    std::to_string(limits.maxLikePatternBytes) + " caractères");
         if (st.sql.size() > 4 * limits.maxStatementBytes)
             throw sql::SqlError("Instruction SQL trop longue (" + std::to_string(st.sql.size()) + " octets)");
         m_text = st.sql;
@@ -210,19 +212,24 @@ std::string postgresText(const std::string& sql) {
 std::vector<int> visibleColumns(const PGresult* result) {
     std::vector<int> out;
     for (int c = 0; c < PQnfields(result); ++c)
-        if (!(PQftable(result, c) != InvalidOid && std::string_view(PQfname(result, c)) == "rowid")) out.push_back(c);
+        if (!(PQftable(result, c) != InvalidOid && std::string_view(PQfname(result, c)) == "rowid"))
+            out.push_back(c);
     return out;
 }
 
-std::string postgresName(const PGresult* result, int column) { return schemaSpelling(PQfname(result, column)); }
+std::string postgresName(const PGresult* result, int column) {
+    return schemaSpelling(PQfname(result, column));
+}
 
 std::string postgresValue(const PGresult* result, int row, int column) {
     if (PQgetisnull(result, row, column)) return {};
     const char* text = PQgetvalue(result, row, column);
     switch (PQftype(result, column)) {
     // As SQLite answers: a table's date as the client reads dates, a computed one (max of dates) as held.
-    case kDate: return PQftable(result, column) != InvalidOid ? clientDate(text) : std::string(text);
-    case kBool: return *text == 't' ? "1" : "0";
+    case kDate:
+        return PQftable(result, column) != InvalidOid ? clientDate(text) : std::string(text);
+    case kBool:
+        return *text == 't' ? "1" : "0";
     case kNumeric:
         // A table's numeric columns are its amounts; a computed number is written as SQLite writes its own.
         if (PQftable(result, column) != InvalidOid) return clientAmount(std::strtod(text, nullptr));
@@ -235,7 +242,8 @@ std::string postgresValue(const PGresult* result, int row, int column) {
             return std::string(t); // a whole sum stays an integer, as SQLite's sum of integers
         return shortestNumber(std::strtod(text, nullptr));
     }
-    default: return text;
+    default:
+        return text;
     }
 }
 
@@ -248,7 +256,8 @@ PostgresConnection::PostgresConnection(const std::string& address, std::chrono::
         throw DatabaseError("Base PostgreSQL injoignable : " + detail);
     }
     PQsetClientEncoding(m_conn, "UTF8");
-    PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr); // the server's notices are no one's business here
+    PQsetNoticeProcessor(
+        m_conn, [](void*, const char*) {}, nullptr); // the server's notices are no one's business here
     try {
         exec("SET DateStyle = ISO");
         exec("SET lock_timeout = " + std::to_string(busyTimeout.count()));
@@ -263,38 +272,45 @@ PostgresConnection::~PostgresConnection() {
     PQfinish(m_conn);
 }
 
-bool PostgresConnection::usable() const { return m_conn && PQstatus(m_conn) == CONNECTION_OK; }
+bool PostgresConnection::usable() const {
+    return m_conn && PQstatus(m_conn) == CONNECTION_OK;
+}
 
 PGresult* PostgresConnection::run(const std::string& text, const Values& values, bool prepared,
                                   const SqlLimits* client) {
     std::vector<const char*> params;
-    for (const auto& v : values) params.push_back(v ? v->c_str() : nullptr);
+    for (const auto& v : values)
+        params.push_back(v ? v->c_str() : nullptr);
     const auto send = [&]() -> PGresult* {
         if (!prepared && params.empty()) return PQexec(m_conn, text.c_str()); // may hold several statements
         if (!prepared)
-            return PQexecParams(m_conn, text.c_str(), static_cast<int>(params.size()), nullptr, params.data(), nullptr,
-                                nullptr, 0);
+            return PQexecParams(m_conn, text.c_str(), static_cast<int>(params.size()), nullptr, params.data(),
+                                nullptr, nullptr, 0);
         auto it = m_prepared.find(text);
         if (it == m_prepared.end()) {
             const std::string name = "s" + std::to_string(m_prepared.size() + 1);
-            PGresult* r = PQprepare(m_conn, name.c_str(), text.c_str(), static_cast<int>(params.size()), nullptr);
+            PGresult* r =
+                PQprepare(m_conn, name.c_str(), text.c_str(), static_cast<int>(params.size()), nullptr);
             if (PQresultStatus(r) != PGRES_COMMAND_OK) return r;
             PQclear(r);
             it = m_prepared.emplace(text, name).first;
         }
-        return PQexecPrepared(m_conn, it->second.c_str(), static_cast<int>(params.size()), params.data(), nullptr,
-                              nullptr, 0);
+        return PQexecPrepared(m_conn, it->second.c_str(), static_cast<int>(params.size()), params.data(),
+                              nullptr, nullptr, 0);
     };
     // A server restarted meanwhile leaves the pooled connection dead: a statement that cannot have
     // done anything before the loss (a read, a BEGIN) is sent again once on a new connection.
     const bool idle = PQtransactionStatus(m_conn) == PQTRANS_IDLE;
     PGresult* r = send();
-    if (PQstatus(m_conn) == CONNECTION_BAD && idle && (startsWithWord(text, "SELECT") || startsWithWord(text, "BEGIN"))) {
+    if (PQstatus(m_conn) == CONNECTION_BAD && idle &&
+        (startsWithWord(text, "SELECT") || startsWithWord(text, "BEGIN"))) {
         PQclear(r);
         PQreset(m_conn);
         m_prepared.clear();
-        if (PQstatus(m_conn) == CONNECTION_OK) r = send();
-        else r = nullptr;
+        if (PQstatus(m_conn) == CONNECTION_OK)
+            r = send();
+        else
+            r = nullptr;
     }
     if (PQstatus(m_conn) == CONNECTION_BAD) {
         PQclear(r);
@@ -312,21 +328,29 @@ PGresult* PostgresConnection::run(const std::string& text, const Values& values,
 
 Cursor& PostgresConnection::cursor(const std::string& sql) {
     auto it = m_cache.find(sql);
-    if (it == m_cache.end()) it = m_cache.emplace(sql, std::make_unique<PostgresCursor>(*this, postgresText(sql))).first;
+    if (it == m_cache.end())
+        it = m_cache.emplace(sql, std::make_unique<PostgresCursor>(*this, postgresText(sql))).first;
     return *it->second;
 }
 
-void PostgresConnection::exec(const std::string& sql) { PQclear(run(sql, {}, false)); }
+void PostgresConnection::exec(const std::string& sql) {
+    PQclear(run(sql, {}, false));
+}
 
-void PostgresConnection::begin(bool readOnly) { exec(readOnly ? "BEGIN READ ONLY" : "BEGIN"); }
+void PostgresConnection::begin(bool readOnly) {
+    exec(readOnly ? "BEGIN READ ONLY" : "BEGIN");
+}
 
-void PostgresConnection::commit() { exec("COMMIT"); }
+void PostgresConnection::commit() {
+    exec("COMMIT");
+}
 
 void PostgresConnection::rollback() noexcept {
     if (usable() && PQtransactionStatus(m_conn) != PQTRANS_IDLE) PQclear(PQexec(m_conn, "ROLLBACK"));
 }
 
-std::unique_ptr<ClientStatement> PostgresConnection::client(const sql::Statement& statement, const Confinement& rules,
+std::unique_ptr<ClientStatement> PostgresConnection::client(const sql::Statement& statement,
+                                                            const Confinement& rules,
                                                             const SqlLimits& limits) {
     return std::make_unique<PostgresClientStatement>(*this, statement, rules, limits);
 }

@@ -36,7 +36,8 @@ public:
     // connection found lost before a statement that is safe to send again is opened anew once.
     // Throws DatabaseBusy or DatabaseError, with the database's own message unless `client`
     // asks for the refusal as the client reads it (sql::SqlError).
-    pg_result* run(const std::string& text, const Values& values, bool prepared, const SqlLimits* client = nullptr);
+    pg_result* run(const std::string& text, const Values& values, bool prepared,
+                   const SqlLimits* client = nullptr);
     pg_conn* handle() const { return m_conn; }
 
 protected:

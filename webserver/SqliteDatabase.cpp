@@ -68,8 +68,8 @@ std::string formatColumn(sqlite3_stmt* stmt, int column) {
 }
 
 SqliteConnection::SqliteConnection(const std::string& path, std::chrono::milliseconds busyTimeout) {
-    const int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string detail = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
         sqlite3_close(m_db);
@@ -97,8 +97,8 @@ Cursor& SqliteConnection::cursor(const std::string& sql) {
     auto it = m_cache.find(sql);
     if (it == m_cache.end()) {
         sqlite3_stmt* stmt = nullptr;
-        const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                          &stmt, nullptr);
+        const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
         if (rc != SQLITE_OK) fail(m_db, rc, "Requête interne invalide");
         it = m_cache.emplace(sql, std::make_unique<SqliteCursor>(m_db, stmt)).first;
     }
@@ -130,8 +130,8 @@ void SqliteConnection::rollback() noexcept {
     if (sqlite3_get_autocommit(m_db) == 0) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-std::unique_ptr<ClientStatement> SqliteConnection::client(const sql::Statement& statement, const Confinement& rules,
-                                                          const SqlLimits& limits) {
+std::unique_ptr<ClientStatement> SqliteConnection::client(const sql::Statement& statement,
+                                                          const Confinement& rules, const SqlLimits& limits) {
     return std::make_unique<SqliteClientStatement>(m_db, statement.sql, rules, limits);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The SQLite back end: one file, WAL mode, a busy time-out; the client's statements confined by
 // SQLite's authorizer and bounded by its limits and progress handler.
-#include "webserver/ClientStatement.h"
 #include "webserver/BoundedFunctions.h"
+#include "webserver/ClientStatement.h"
 #include "webserver/Database.h"
 
 #include <optional>

@@ -3,12 +3,11 @@
 // with pg_ctl on a free loopback port, run by the user "postgres" when the tests run as root
 // (PostgreSQL refuses to run as root). One per test process, stopped when the process ends;
 // each test takes a new database of its own in it.
-#include <libpq-fe.h>
-
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <libpq-fe.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <stdexcept>
@@ -39,7 +38,8 @@ public:
         if (!ctl("stop -m fast")) throw std::runtime_error("pg_ctl stop");
     }
     void start() {
-        if (!ctl("start -w -t 60")) throw std::runtime_error("pg_ctl start, see " + (m_dir / "server.log").string());
+        if (!ctl("start -w -t 60"))
+            throw std::runtime_error("pg_ctl start, see " + (m_dir / "server.log").string());
     }
     // One statement as the cluster's superuser; throws with PostgreSQL's message.
     void admin(const std::string& sql, const std::string& database = "postgres") const {
@@ -61,7 +61,8 @@ private:
         if (geteuid() == 0) {
             const passwd* pg = getpwnam("postgres");
             if (!pg) throw std::runtime_error("no user postgres: install postgresql-15");
-            if (chown(m_dir.c_str(), pg->pw_uid, pg->pw_gid) != 0) throw std::runtime_error("chown " + m_dir.string());
+            if (chown(m_dir.c_str(), pg->pw_uid, pg->pw_gid) != 0)
+                throw std::runtime_error("chown " + m_dir.string());
         }
         if (!run(bin("initdb") + " -D " + data() + " -U postgres -A trust -E UTF8 --locale=C -N >" +
                  (m_dir / "initdb.log").string() + " 2>&1"))
@@ -89,11 +90,12 @@ private:
     std::string data() const { return (m_dir / "data").string(); }
     bool ctl(const std::string& action) const {
         return run(bin("pg_ctl") + " -D " + data() + " -l " + (m_dir / "server.log").string() + " -o '-p " +
-            std::to_string(m_port) + " -k " + m_dir.string() + " -c listen_addresses=127.0.0.1 -c fsync=off' " +
-            action + " >/dev/null 2>&1");
+                   std::to_string(m_port) + " -k " + m_dir.string() +
+                   " -c listen_addresses=127.0.0.1 -c fsync=off' " + action + " >/dev/null 2>&1");
     }
     static bool run(const std::string& command) {
-        const std::string line = geteuid() == 0 ? "runuser -u postgres -- sh -c \"" + command + "\"" : command;
+        const std::string line =
+            geteuid() == 0 ? "runuser -u postgres -- sh -c \"" + command + "\"" : command;
         return std::system(line.c_str()) == 0;
     }
 

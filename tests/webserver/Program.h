@@ -1,8 +1,7 @@
 #pragma once
 // The program garvex-webserver started as a child process, its output read back.
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -26,7 +25,8 @@ public:
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         args.insert(args.begin(), GARVEX_WEBSERVER_BIN);
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         EXPECT_EQ(posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);

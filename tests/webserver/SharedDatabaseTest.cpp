@@ -18,7 +18,8 @@ using testsupport::PostgresCluster;
 
 std::filesystem::path temporaryFolder() {
     std::random_device rd;
-    auto dir = std::filesystem::temp_directory_path() / ("garvex-shared-" + std::to_string(rd()) + std::to_string(rd()));
+    auto dir = std::filesystem::temp_directory_path() /
+               ("garvex-shared-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(dir);
     return dir;
 }
@@ -73,9 +74,12 @@ TEST(BothBackends, EveryScriptAnswersTheSameBytesForTheSameDemo) {
         x + "AxInfoStruct?XMLC_OutputFormat=XML&UserConcession=MER",
         x + "AxInfoStruct?XMLC_OutputFormat=XML&UserConcession=BOR",
         x + "AxInfoEquip?XMLC_OutputFormat=XML&UserConcession=MER",
-        x + "AxInfoEquip?XMLC_OutputFormat=XML&UserConcession=BOR&WHERE_CLAUSE=Where (RubricType like 'Info%25')",
-        q + "SELECT -1 AS TypeVO, idClient AS VO_ID, CliMobile, [CliCP], [CliNom], [CliPrenom], Site AS VO_SITE, "
-            "Concession FROM TClients Where (Concession='MER') and ((CliNom like '%25dup%25')) ORDER BY CliNom, "
+        x + "AxInfoEquip?XMLC_OutputFormat=XML&UserConcession=BOR&WHERE_CLAUSE=Where (RubricType like "
+            "'Info%25')",
+        q + "SELECT -1 AS TypeVO, idClient AS VO_ID, CliMobile, [CliCP], [CliNom], [CliPrenom], Site AS "
+            "VO_SITE, "
+            "Concession FROM TClients Where (Concession='MER') and ((CliNom like '%25dup%25')) ORDER BY "
+            "CliNom, "
             "CliPreNom, idClient desc&MaxRows=50",
         q + "select * from tClients where idClient<=12 order by idClient",
         q + "select * from TVehicles where Concession='MER' order by idTVO&MaxRows=15",
@@ -83,10 +87,13 @@ TEST(BothBackends, EveryScriptAnswersTheSameBytesForTheSameDemo) {
         q + "select * from [tVO - Liens Images] order by idImage&MaxRows=5",
         q + "select * from TVehiclesKundor where idClient=80 order by idTVO",
         q + "select * from tActions where isNull(DateRelance) and (idClient=80) order by idAction",
-        q + "select idTVO, Acheteur from TVehicles where ((Acheteur) Is Null) and ((TypeVO)=2) order by idTVO",
-        q + "select count(*) as n, sum(MontantHT) as total, max(DateFrevo) as last, avg(idVO) as mean from [tVO - Frevo]",
+        q + "select idTVO, Acheteur from TVehicles where ((Acheteur) Is Null) and ((TypeVO)=2) order by "
+            "idTVO",
+        q + "select count(*) as n, sum(MontantHT) as total, max(DateFrevo) as last, avg(idVO) as mean from "
+            "[tVO - Frevo]",
         q + "select CliNom %26 ' ' %26 CliPrenom as Nom from tClients where (false) or (idClient=3)",
-        q + "select RubricType, RubricText from ListRubrics where RubricType='TypeAction' order by RubricIndex",
+        q + "select RubricType, RubricText from ListRubrics where RubricType='TypeAction' order by "
+            "RubricIndex",
         q + "select VMarque, VModele from ListModels order by VMarque, VModele",
         q + "select idClient from tClients where CliNom = 'dupont' order by idClient",
         q + "select * from Users",
@@ -95,7 +102,8 @@ TEST(BothBackends, EveryScriptAnswersTheSameBytesForTheSameDemo) {
         u + "Update tClients set CliVille='ARRAS' where (idClient=-1)",
         i + "Insert into tActions (idAction, idClient, DateAction, TypeAction, CommentaireAction) Values "
             "(:NewID, 1, #12/01/2026#, 1, 'Rappel : l''offre')",
-        i + "Insert into ListRubrics (RubricType, RubricIndex, RubricItem, RubricText) Values ('TypeAction', 0, '..', 'Essai')",
+        i + "Insert into ListRubrics (RubricType, RubricIndex, RubricItem, RubricText) Values ('TypeAction', "
+            "0, '..', 'Essai')",
         u + "Delete * From tActions where idClient=2",
         x + "AxInfoCL?XMLC_OutputFormat=XML&UserID=1000001&idClient=1",
         x + "AxInfoCL?XMLC_OutputFormat=XML&UserID=1000001&idClient=2",
@@ -109,7 +117,8 @@ TEST(BothBackends, EveryScriptAnswersTheSameBytesForTheSameDemo) {
         EXPECT_EQ(expected.find("<LogItem>Erreur"), std::string::npos) << expected.substr(0, 400);
     }
     const httplib::Params sms = {{"destinataire", "+33612345678"}, {"texte", "Votre véhicule est prêt"}};
-    EXPECT_EQ(answer(onPostgres, "/tools/smssend/smssend.php5", &sms), answer(onSqlite, "/tools/smssend/smssend.php5", &sms));
+    EXPECT_EQ(answer(onPostgres, "/tools/smssend/smssend.php5", &sms),
+              answer(onSqlite, "/tools/smssend/smssend.php5", &sms));
     a.stop();
     b.stop();
     std::filesystem::remove_all(dir);
@@ -134,7 +143,9 @@ TEST(SharedPostgres, TwoServerProcessesInsertAndUpdateTheSameRecordsAndLoseNothi
     ASSERT_NE(ports[0], 0);
     ASSERT_NE(ports[1], 0);
     httplib::Client setup("127.0.0.1", ports[0]);
-    ASSERT_EQ(warning(reader(written(setup, "/AxUpdate?SQLExecute=Update tClients set CliNbEnfants=0 where (idClient=1)"))), "");
+    ASSERT_EQ(warning(reader(written(
+                  setup, "/AxUpdate?SQLExecute=Update tClients set CliNbEnfants=0 where (idClient=1)"))),
+              "");
 
     constexpr int kEach = 40;
     std::vector<std::future<std::vector<std::string>>> writers;
@@ -144,12 +155,13 @@ TEST(SharedPostgres, TwoServerProcessesInsertAndUpdateTheSameRecordsAndLoseNothi
             http.set_read_timeout(30, 0);
             std::vector<std::string> ids;
             for (int k = 0; k < kEach; ++k) {
-                const std::string inserted = written(
-                    http, "/AxInsert?SQLExecute=Insert into tActions (idAction, idClient, CommentaireAction) Values "
-                          "(:NewID, 1, 'processus" + std::to_string(w) + "')");
+                const std::string inserted = written(http, "/AxInsert?SQLExecute=Insert into tActions "
+                                                           "(idAction, idClient, CommentaireAction) Values "
+                                                           "(:NewID, 1, 'processus" +
+                                                               std::to_string(w) + "')");
                 ids.push_back(child(reader(inserted), "OutParams", "NewID").toStdString());
-                const std::string updated = written(
-                    http, "/AxUpdate?SQLExecute=Update tClients set CliNbEnfants=CliNbEnfants+1 where (idClient=1)");
+                const std::string updated = written(http, "/AxUpdate?SQLExecute=Update tClients set "
+                                                          "CliNbEnfants=CliNbEnfants+1 where (idClient=1)");
                 EXPECT_EQ(child(reader(updated), "Result", "RowsAffected"), "1") << updated;
             }
             return ids;
@@ -186,15 +198,17 @@ TEST(SharedPostgres, TheDatabaseServerRestartsUnderARunningWebServer) {
     ASSERT_EQ(warning(reader(before)), "");
 
     cluster.stop();
-    for (const std::string& target : {record, std::string("/AxQuery?SQL=select count(*) as n from tClients"),
-                                      std::string("/AxUpdate?SQLExecute=Update tClients set CliVille='X' where (idClient=1)")}) {
+    for (const std::string& target :
+         {record, std::string("/AxQuery?SQL=select count(*) as n from tClients"),
+          std::string("/AxUpdate?SQLExecute=Update tClients set CliVille='X' where (idClient=1)")}) {
         SCOPED_TRACE(target);
         const std::string down = body(http, target);
         EXPECT_TRUE(warning(reader(down)).startsWith("Base PostgreSQL injoignable")) << down;
     }
     cluster.start();
     EXPECT_EQ(body(http, record), before);
-    const std::string write = body(http, "/AxUpdate?SQLExecute=Update tClients set CliVille='LENS' where (idClient=1)");
+    const std::string write =
+        body(http, "/AxUpdate?SQLExecute=Update tClients set CliVille='LENS' where (idClient=1)");
     EXPECT_EQ(child(reader(write), "Result", "RowsAffected"), "1") << write;
     std::filesystem::remove_all(dir);
 }
@@ -232,7 +246,8 @@ TEST(SharedPostgres, TheDatabaseRefusesWhatTheConfinementsWordsLetThrough) {
         Transaction tx(*c, k.readOnly);
         sql::Statement st{sql::StatementKind::Select, k.sql, "", {}, {}};
         try {
-            auto stmt = c->client(st, Confinement{{sql::StatementKind::Select, sql::StatementKind::Update}, {}}, limits);
+            auto stmt = c->client(
+                st, Confinement{{sql::StatementKind::Select, sql::StatementKind::Update}, {}}, limits);
             while (stmt->step()) {
             }
             ADD_FAILURE() << "ran";
