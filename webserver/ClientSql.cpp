@@ -14,8 +14,9 @@ namespace {
 using sql::SqlError;
 using sql::StatementKind;
 
-sql::Statement translated(std::string_view sqlBytes, bool fromForm, sql::Dialect dialect, const SqlLimits& limits,
-                          std::initializer_list<StatementKind> allowed, const char* script) {
+sql::Statement translated(std::string_view sqlBytes, bool fromForm, sql::Dialect dialect,
+                          const SqlLimits& limits, std::initializer_list<StatementKind> allowed,
+                          const char* script) {
     if (sqlBytes.empty()) throw SqlError("Aucune instruction SQL reçue");
     if (sqlBytes.size() > limits.maxStatementBytes)
         throw SqlError("Instruction SQL trop longue (" + std::to_string(sqlBytes.size()) + " octets, limite " +
@@ -43,7 +44,8 @@ WriteResult write(Database& db, const sql::Statement& st, const Confinement& rul
     WriteResult result;
     {
         std::vector<std::pair<const sql::NewIdSlot*, long long>> ids;
-        for (const auto& slot : st.newIds) ids.emplace_back(&slot, conn->nextId(st.table, slot.column));
+        for (const auto& slot : st.newIds)
+            ids.emplace_back(&slot, conn->nextId(st.table, slot.column));
         const auto stmt = conn->client(st, rules, limits);
         for (const auto& [slot, id] : ids) {
             stmt->bindNewId(*slot, id);
@@ -82,13 +84,15 @@ std::string runAxQuery(Database& db, std::string_view sqlText, bool fromForm, st
                                utf8FromWin1252(maxRowsText) + ")");
             maxRows = std::min(n, limits.maxRows);
         }
-        const sql::Statement st = translated(sqlText, fromForm, db.dialect(), limits, {StatementKind::Select}, "AxQuery");
+        const sql::Statement st =
+            translated(sqlText, fromForm, db.dialect(), limits, {StatementKind::Select}, "AxQuery");
         auto conn = db.acquire();
         Transaction tx(*conn, true);
         const auto stmt = conn->client(st, Confinement{{StatementKind::Select}, {}}, limits);
         const int columns = stmt->columns();
         std::vector<std::string> names;
-        for (int c = 0; c < columns; ++c) names.push_back(xmlName(stmt->name(c)));
+        for (int c = 0; c < columns; ++c)
+            names.push_back(xmlName(stmt->name(c)));
         XmlAnswer rows(true);
         long long count = 0;
         bool more = false;
@@ -98,7 +102,8 @@ std::string runAxQuery(Database& db, std::string_view sqlText, bool fromForm, st
                 break;
             }
             rows.open("AXQuery");
-            for (int c = 0; c < columns; ++c) rows.value(names[c], stmt->text(c));
+            for (int c = 0; c < columns; ++c)
+                rows.value(names[c], stmt->text(c));
             rows.close("AXQuery");
             checkAnswerSize(rows.size(), limits);
             ++count;
@@ -132,7 +137,8 @@ std::string runAxUpdate(Database& db, std::string_view sqlText, bool fromForm, c
 std::string runAxInsert(Database& db, std::string_view sqlText, bool fromForm, const SqlLimits& limits,
                         const AroundCommit& aroundCommit) {
     return answering([&] {
-        const sql::Statement st = translated(sqlText, fromForm, db.dialect(), limits, {StatementKind::Insert}, "AxInsert");
+        const sql::Statement st =
+            translated(sqlText, fromForm, db.dialect(), limits, {StatementKind::Insert}, "AxInsert");
         const WriteResult r =
             write(db, st, Confinement{{StatementKind::Insert}, {}}, limits, true, aroundCommit);
         return singleValueAnswer("OutParams", "NewID", std::to_string(r.newId));

@@ -1,11 +1,9 @@
 #include "webserver/ClientStatement.h"
 
+#include "webserver/SqlTokenizer.h"
 #include "webserver/SqliteDatabase.h"
 
-#include "webserver/SqlTokenizer.h"
-
 #include <sqlite3.h>
-
 #include <utility>
 
 namespace webserver {
@@ -29,8 +27,8 @@ std::string frenchMessage(std::string_view message) {
 
 } // namespace
 
-SqliteClientStatement::SqliteClientStatement(sqlite3* db, const std::string& sqliteText, const Confinement& rules,
-                                             const SqlLimits& limits)
+SqliteClientStatement::SqliteClientStatement(sqlite3* db, const std::string& sqliteText,
+                                             const Confinement& rules, const SqlLimits& limits)
     : m_db(db), m_limits(limits) {
     // Limits of the connection, checked while compiling (length, depth) and running (values).
     const int sqlLength = static_cast<int>(4 * limits.maxStatementBytes); // room for the translation
@@ -108,10 +106,18 @@ void SqliteClientStatement::bindNewId(const sql::NewIdSlot& slot, long long id) 
     sqlite3_bind_int64(m_stmt, sqlite3_bind_parameter_index(m_stmt, (":" + slot.placeholder).c_str()), id);
 }
 
-int SqliteClientStatement::columns() const { return sqlite3_column_count(m_stmt); }
-std::string SqliteClientStatement::name(int column) const { return sqlite3_column_name(m_stmt, column); }
-long long SqliteClientStatement::changes() const { return sqlite3_changes(m_db); }
-long long SqliteClientStatement::insertedKey() const { return sqlite3_last_insert_rowid(m_db); }
+int SqliteClientStatement::columns() const {
+    return sqlite3_column_count(m_stmt);
+}
+std::string SqliteClientStatement::name(int column) const {
+    return sqlite3_column_name(m_stmt, column);
+}
+long long SqliteClientStatement::changes() const {
+    return sqlite3_changes(m_db);
+}
+long long SqliteClientStatement::insertedKey() const {
+    return sqlite3_last_insert_rowid(m_db);
+}
 
 void checkAnswerSize(std::size_t bytes, const SqlLimits& limits) {
     if (bytes > limits.maxAnswerBytes)

@@ -125,7 +125,8 @@ long long insert(SqliteConnection& c, const std::string& table, const Row& row) 
         marks += i ? ", ?" : "?";
     }
     auto q = c.query(sql + ") VALUES (" + marks + ")");
-    for (std::size_t i = 0; i < row.size(); ++i) q.bindOrNull(static_cast<int>(i + 1), row[i].second);
+    for (std::size_t i = 0; i < row.size(); ++i)
+        q.bindOrNull(static_cast<int>(i + 1), row[i].second);
     q.step();
     return sqlite3_last_insert_rowid(c.handle());
 }
@@ -412,6 +413,8 @@ private:
 
 } // namespace
 
-void generateRecords(SqliteConnection& c, const DemoOptions& options) { Generator(c, options).run(); }
+void generateRecords(SqliteConnection& c, const DemoOptions& options) {
+    Generator(c, options).run();
+}
 
 } // namespace webserver::demo

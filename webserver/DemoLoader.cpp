@@ -7,12 +7,11 @@
 #include "webserver/SqliteDatabase.h"
 #include "webserver/Text.h"
 
-#include <libpq-fe.h>
-#include <sqlite3.h>
-
 #include <filesystem>
+#include <libpq-fe.h>
 #include <memory>
 #include <random>
+#include <sqlite3.h>
 #include <vector>
 
 namespace webserver::demo {
@@ -59,7 +58,8 @@ void loadTable(SqliteConnection& c, std::string_view file, std::string_view text
             throw DemoError(std::string(file) + ", ligne " + std::to_string(lineNo) + " : " +
                             std::to_string(cells.size()) + " colonnes au lieu de " + std::to_string(columns.size()));
         auto insert = c.query(sql);
-        for (std::size_t i = 0; i < cells.size(); ++i) insert.bindOrNull(static_cast<int>(i + 1), cells[i]);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            insert.bindOrNull(static_cast<int>(i + 1), cells[i]);
         insert.step();
     }
 }
@@ -77,11 +77,20 @@ void appendCopyField(std::string& line, const unsigned char* text) {
     }
     for (const unsigned char* p = text; *p; ++p) {
         switch (*p) {
-        case '\\': line += "\\\\"; break;
-        case '\t': line += "\\t"; break;
-        case '\n': line += "\\n"; break;
-        case '\r': line += "\\r"; break;
-        default: line += static_cast<char>(*p);
+        case '\\':
+            line += "\\\\";
+            break;
+        case '\t':
+            line += "\\t";
+            break;
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        default:
+            line += static_cast<char>(*p);
         }
     }
 }
@@ -102,15 +111,16 @@ void copyInto(PostgresConnection& pg, const std::string& sqlitePath) {
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
     for (const auto& table : schemaTableList()) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\" ORDER BY rowid").c_str(), -1, &stmt, nullptr) !=
-            SQLITE_OK)
+        if (sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\" ORDER BY rowid").c_str(), -1, &stmt,
+                               nullptr) != SQLITE_OK)
             throw DemoError("Lecture de la table " + table + " impossible : " + sqlite3_errmsg(db));
         const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalizer(stmt, sqlite3_finalize);
         std::string columns;
         for (int c = 0; c < sqlite3_column_count(stmt); ++c)
             columns += (c ? ", " : "") + sql::quoteName(sqlite3_column_name(stmt, c), sql::Dialect::Postgres);
         const std::string name = sql::quoteName(table, sql::Dialect::Postgres);
-        checked(PQexec(pg.handle(), ("COPY " + name + " (" + columns + ") FROM STDIN").c_str()), "COPY " + table);
+        checked(PQexec(pg.handle(), ("COPY " + name + " (" + columns + ") FROM STDIN").c_str()),
+                "COPY " + table);
         std::string line;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             line.clear();
@@ -124,8 +134,9 @@ void copyInto(PostgresConnection& pg, const std::string& sqlitePath) {
         PQputCopyEnd(pg.handle(), nullptr);
         checked(PQgetResult(pg.handle()), "COPY " + table);
         const std::string key = keyColumn(table);
-        pg.exec("SELECT setval(pg_get_serial_sequence('" + name + "', '" + key + "'), greatest(1, (SELECT max(" +
-                sql::quoteName(key, sql::Dialect::Postgres) + ") FROM " + name + ")))");
+        pg.exec("SELECT setval(pg_get_serial_sequence('" + name + "', '" + key +
+                "'), greatest(1, (SELECT max(" + sql::quoteName(key, sql::Dialect::Postgres) + ") FROM " +
+                name + ")))");
     }
 }
 
@@ -146,13 +157,14 @@ void createPostgresDemo(const DemoOptions& options) {
     {
         auto q = pg.query("SELECT count(*) FROM pg_tables WHERE tablename = 'tvehicles'");
         if (q.step() && q.integer(0) > 0)
-            throw DemoError("La base " + options.dbPath +
-                            " contient déjà des tables Garvex : --init-demo ne charge la démonstration que dans "
-                            "une base vide");
+            throw DemoError(
+                "La base " + options.dbPath +
+                " contient déjà des tables Garvex : --init-demo ne charge la démonstration que dans "
+                "une base vide");
     }
     std::random_device rd;
-    const auto staging =
-        std::filesystem::temp_directory_path() / ("garvex-demo-" + std::to_string(rd()) + std::to_string(rd()) + ".db");
+    const auto staging = std::filesystem::temp_directory_path() /
+                         ("garvex-demo-" + std::to_string(rd()) + std::to_string(rd()) + ".db");
     try {
         createSqliteDemo(staging.string(), options);
         pg.begin(false);

@@ -21,7 +21,8 @@ void writeUser(XmlAnswer& xml, Connection& c, std::string_view userId) {
     std::string concession;
     xml.open("User");
     {
-        auto q = c.query("SELECT idUser, Concession AS \"UserConcession\", UserSite, Name_, US1 FROM Users WHERE idUser=?");
+        auto q = c.query("SELECT idUser, Concession AS \"UserConcession\", UserSite, Name_, US1 FROM Users "
+                         "WHERE idUser=?");
         q.bind(1, utf8FromWin1252(userId));
         if (q.step()) {
             writeColumns(xml, q);
@@ -68,7 +69,8 @@ std::string costTotals(sql::Dialect dialect) {
            total("CASE WHEN upper(TypeFrevo)='FIXE' THEN MontantHT END", "FrevoFixe") + ", " +
            total("CASE WHEN upper(TypeFrevo)='INTERNE' THEN MontantHT END", "FrevoInterne") + ", " +
            total("CASE WHEN upper(TypeFrevo)='EXTERNE' THEN MontantHT END", "FrevoExterne") + ", " +
-           total("CASE WHEN upper(coalesce(TypeFrevo,'')) NOT IN ('FIXE','INTERNE','EXTERNE') THEN MontantHT END",
+           total("CASE WHEN upper(coalesce(TypeFrevo,'')) NOT IN ('FIXE','INTERNE','EXTERNE') THEN MontantHT "
+                 "END",
                  "FrevoPrevision") +
            " FROM [tVO - Frevo] WHERE idVO=?";
 }
@@ -179,7 +181,8 @@ std::string runAxInfoCL(Database& db, std::string_view userId, std::string_view 
             writeRows(xml, q, "TActS", "TAct");
         }
         {
-            auto q = conn->query("SELECT idTVO AS \"idtVO\", * FROM TVehiclesKundor WHERE idClient=? ORDER BY idTVO");
+            auto q = conn->query(
+                "SELECT idTVO AS \"idtVO\", * FROM TVehiclesKundor WHERE idClient=? ORDER BY idTVO");
             q.bind(1, *idClient);
             writeRows(xml, q, "TVehS", "TVeh");
         }

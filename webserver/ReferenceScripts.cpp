@@ -27,7 +27,9 @@ void writeList(XmlAnswer& xml, Query& q, std::string_view item) {
 void writePars(XmlAnswer& xml, Connection& c, std::string_view whereClause, const SqlLimits& limits) {
     const std::string where = utf8FromWin1252(whereClause);
     sql::Statement st = sql::translate("SELECT RubricType, RubricIndex, RubricText, rowid AS RubricRow "
-                                       "FROM ListRubrics " + where, false, c.dialect());
+                                       "FROM ListRubrics " +
+                                           where,
+                                       false, c.dialect());
     // PostgreSQL's RubricType compares without case by its type (citext), SQLite's by this collation.
     const char* nocase = c.dialect() == sql::Dialect::Sqlite ? " COLLATE NOCASE" : "";
     st.sql = "SELECT RubricType AS type, RubricText AS text FROM (" + st.sql + ") AS r ORDER BY RubricType" +
@@ -52,9 +54,10 @@ std::string runAxInfoStruct(Database& db, std::string_view concessionBytes) {
         auto conn = db.acquire();
         XmlAnswer xml = dealershipDocument(concession);
         // Every key is written for every item: the client keeps a missing key's previous value.
-        auto q = conn->query("SELECT descInfo, idNum, txtInfo, vInfo, tag, defval, width, [left], top, height,"
-                             " length, tInfo, tControl, color, [notNull], enabled, fieldInfo FROM StructDesc"
-                             " WHERE Concession IN ('..', ?) ORDER BY Position");
+        auto q =
+            conn->query("SELECT descInfo, idNum, txtInfo, vInfo, tag, defval, width, [left], top, height,"
+                        " length, tInfo, tControl, color, [notNull], enabled, fieldInfo FROM StructDesc"
+                        " WHERE Concession IN ('..', ?) ORDER BY Position");
         q.bind(1, concession);
         writeList(xml, q, "axStruct");
         xml.close("document");
@@ -85,17 +88,24 @@ std::string runAxInfoEquip(Database& db, std::string_view concessionBytes, std::
         // The makes and models in the order of their upper-case names: sorted outside the DISTINCT,
         // which PostgreSQL requires to select what it sorts by.
         list("SELECT \"vMark\" FROM (SELECT DISTINCT VMarque AS \"vMark\" FROM ListModels) AS d"
-             " ORDER BY upper(\"vMark\")", "Marks", false);
-        list("SELECT VMarque AS \"vMark\", VModele AS \"vModel\" FROM ListModels ORDER BY upper(VMarque), VModele",
+             " ORDER BY upper(\"vMark\")",
+             "Marks", false);
+        list("SELECT VMarque AS \"vMark\", VModele AS \"vModel\" FROM ListModels ORDER BY upper(VMarque), "
+             "VModele",
              "Models", false);
         list("SELECT \"vnMark\" FROM (SELECT DISTINCT VMarque AS \"vnMark\" FROM ListVersions"
-             " WHERE VConcession IN ('..', ?)) AS d ORDER BY upper(\"vnMark\")", "VNMarks", true);
-        list("SELECT \"vnMark\", \"vnModel\" FROM (SELECT DISTINCT VMarque AS \"vnMark\", VModele AS \"vnModel\""
-             " FROM ListVersions WHERE VConcession IN ('..', ?)) AS d ORDER BY upper(\"vnMark\"), \"vnModel\"",
-             "VNModels", true);
-        list("SELECT \"vnModel\", \"vnVers\" FROM (SELECT DISTINCT VModele AS \"vnModel\", VVersion AS \"vnVers\""
-             " FROM ListVersions WHERE VConcession IN ('..', ?)) AS d ORDER BY upper(\"vnModel\"), \"vnVers\"",
-             "VNVersions", true);
+             " WHERE VConcession IN ('..', ?)) AS d ORDER BY upper(\"vnMark\")",
+             "VNMarks", true);
+        list(
+            "SELECT \"vnMark\", \"vnModel\" FROM (SELECT DISTINCT VMarque AS \"vnMark\", VModele AS "
+            "\"vnModel\""
+            " FROM ListVersions WHERE VConcession IN ('..', ?)) AS d ORDER BY upper(\"vnMark\"), \"vnModel\"",
+            "VNModels", true);
+        list(
+            "SELECT \"vnModel\", \"vnVers\" FROM (SELECT DISTINCT VModele AS \"vnModel\", VVersion AS "
+            "\"vnVers\""
+            " FROM ListVersions WHERE VConcession IN ('..', ?)) AS d ORDER BY upper(\"vnModel\"), \"vnVers\"",
+            "VNVersions", true);
         // One section per list-box list, named after the list.
         std::vector<std::string> names;
         {

@@ -74,11 +74,12 @@ ReportAnswer errorPage(int status, const std::string& title, const std::string& 
                 "</title></head><body><h1>" + escaped(title) + "</h1><p>" + escaped(detail) + "</p></body></html>"};
 }
 
-const char* const kVehicle = "SELECT v.*, c.Nom AS \"NomConcession\", o.Opt_TauxTVA,"
-                             " (SELECT coalesce(sum(MontantHT), 0) FROM [tVO - Frevo] f WHERE f.idVO = v.idVO)"
-                             " AS \"TotalFrevo\", (SELECT cNom FROM Staff s WHERE s.idCom = v.idCom) AS \"Vendeur\""
-                             " FROM tVehicles v LEFT JOIN Concessions c ON c.Concession = v.Concession"
-                             " LEFT JOIN OptDates o ON o.Concession = v.Concession WHERE v.idVO = ?";
+const char* const kVehicle =
+    "SELECT v.*, c.Nom AS \"NomConcession\", o.Opt_TauxTVA,"
+    " (SELECT coalesce(sum(MontantHT), 0) FROM [tVO - Frevo] f WHERE f.idVO = v.idVO)"
+    " AS \"TotalFrevo\", (SELECT cNom FROM Staff s WHERE s.idCom = v.idCom) AS \"Vendeur\""
+    " FROM tVehicles v LEFT JOIN Concessions c ON c.Concession = v.Concession"
+    " LEFT JOIN OptDates o ON o.Concession = v.Concession WHERE v.idVO = ?";
 
 // A list box's stored value ";CLIMA;GPS;" as a sheet reads it: "CLIMA, GPS".
 std::string listText(const std::string& stored) {
@@ -260,10 +261,12 @@ ReportAnswer runReportPDF(Database& db, const PhotoStore& photos, const std::str
         else
             commercialSheet(page, v, photos, name[1] == 'D', name.back() == '2');
     } else {
-        const Row cl = firstRow(*conn,
-                                "SELECT t.*, c.Nom AS \"NomConcession\", (SELECT cNom FROM Staff s WHERE s.idCom = t.idCom) AS \"Suivi\""
-                                " FROM tClients t LEFT JOIN Concessions c ON c.Concession = t.Concession WHERE t.idClient = ?",
-                                n);
+        const Row cl = firstRow(
+            *conn,
+            "SELECT t.*, c.Nom AS \"NomConcession\", (SELECT cNom FROM Staff s WHERE s.idCom = t.idCom) AS "
+            "\"Suivi\""
+            " FROM tClients t LEFT JOIN Concessions c ON c.Concession = t.Concession WHERE t.idClient = ?",
+            n);
         if (cl.empty()) return errorPage(404, "Client introuvable", "Aucun client n'a le numéro " + std::to_string(n) + ".");
         customerSheet(page, *conn, cl, n);
     }

@@ -134,7 +134,8 @@ Statement translate(std::string_view accessSql, bool decodeClientEscapes, Dialec
         seen.push_back(t.text);
     }
     for (auto& slot : st.newIds)
-        slot.parameter = static_cast<int>(std::find(seen.begin(), seen.end(), slot.placeholder) - seen.begin()) + 1;
+        slot.parameter =
+            static_cast<int>(std::find(seen.begin(), seen.end(), slot.placeholder) - seen.begin()) + 1;
     if (seen.size() != st.newIds.size())
         throw SqlError("Les paramètres :NewID et :NewIDbis ne sont acceptés que comme valeurs d'une "
                        "instruction INSERT INTO table (colonnes) VALUES (valeurs)");
@@ -187,20 +188,24 @@ Statement translate(std::string_view accessSql, bool decodeClientEscapes, Dialec
             } else if (up == "REPLACE" && postgres && i + 1 < tokens.size() && isSymbol(tokens[i + 1], "(")) {
                 emit("garvex_replace"); // bounded as SQLite's own is (schema-postgresql.sql)
             } else if (up == "LIKE" && postgres) {
-                emit("ILIKE"); // SQLite's LIKE ignores the case of ASCII letters; so does ILIKE in the C locale
+                emit("ILIKE"); // SQLite's LIKE ignores the case of ASCII letters; so does ILIKE in the C
+                               // locale
             } else {
                 if (up == "WHERE" && closers.empty()) whereAtTop = true;
                 emit(t.text);
             }
             break;
         }
-        case Tok::Name: emit(quoteName(t.text, dialect)); break;
+        case Tok::Name:
+            emit(quoteName(t.text, dialect));
+            break;
         case Tok::String: emit(quoteString(t.text)); break;
         case Tok::Date: emit(quoteString(t.text)); break;
         case Tok::Number: emit(t.text); break;
         case Tok::Placeholder:
-            emit(postgres ? "$" + std::to_string(std::find(seen.begin(), seen.end(), t.text) - seen.begin() + 1)
-                          : ":" + t.text);
+            emit(postgres
+                     ? "$" + std::to_string(std::find(seen.begin(), seen.end(), t.text) - seen.begin() + 1)
+                     : ":" + t.text);
             break;
         case Tok::Symbol:
             if (t.text == "(") {

@@ -15,7 +15,8 @@ namespace {
 enum Exit { Ok = 0, Usage = 2, NoDatabase = 3, NoPort = 4, DemoFailed = 5 };
 
 const char* kUsage =
-    "usage : garvex-webserver --db FICHIER|postgresql://UTILISATEUR@HOTE:PORT/BASE [--port N] [--bind ADRESSE]\n"
+    "usage : garvex-webserver --db FICHIER|postgresql://UTILISATEUR@HOTE:PORT/BASE [--port N] [--bind "
+    "ADRESSE]\n"
     "                         [--photos DOSSIER] [--init-demo]\n"
     "                         [--demo-vehicles N] [--demo-customers N]\n"
     "  --db FICHIER      la base SQLite de la concession, ou l'adresse d'une base PostgreSQL partagée\n"
@@ -81,9 +82,10 @@ int main(int argc, char** argv) {
     }
     if (options.dbPath.empty()) return usage("--db est obligatoire");
     if (options.photosDir.empty())
-        options.photosDir = webserver::isPostgresAddress(options.dbPath)
-                                ? std::filesystem::absolute("photos").string()
-                                : (std::filesystem::absolute(options.dbPath).parent_path() / "photos").string();
+        options.photosDir =
+            webserver::isPostgresAddress(options.dbPath)
+                ? std::filesystem::absolute("photos").string()
+                : (std::filesystem::absolute(options.dbPath).parent_path() / "photos").string();
 
     if (initDemo) {
         demo.dbPath = options.dbPath;

@@ -18,16 +18,21 @@ TEST_P(Confinement, RefusedStatementsChangeNothing) {
         const char* postgresMessage = nullptr; // when PostgreSQL's differs
     };
     const Case cases[] = {
-        {"AxUpdate", "Update tClients set CliNom='X' where (idClient=1); DROP TABLE tClients", "Une seule instruction"},
+        {"AxUpdate", "Update tClients set CliNom='X' where (idClient=1); DROP TABLE tClients",
+         "Une seule instruction"},
         {"AxUpdate", "DROP TABLE tClients", "Instruction non autorisée : DROP"},
         {"AxQuery", "PRAGMA table_info(tClients)", "Instruction non autorisée : PRAGMA"},
         {"AxUpdate", "ATTACH DATABASE '/tmp/x.db' AS x", "Instruction non autorisée : ATTACH"},
         {"AxQuery", "select * from tInconnue", "Table inconnue : tInconnue"},
-        {"AxQuery", "Update tClients set CliNom='X' where (idClient=1)", "AxQuery n'accepte que les instructions SELECT"},
-        {"AxInsert", "Delete * From tClients where idClient=1", "AxInsert n'accepte que les instructions INSERT"},
+        {"AxQuery", "Update tClients set CliNom='X' where (idClient=1)",
+         "AxQuery n'accepte que les instructions SELECT"},
+        {"AxInsert", "Delete * From tClients where idClient=1",
+         "AxInsert n'accepte que les instructions INSERT"},
         {"AxQuery", "select idUser, Name_ from Users", "Table non autorisée : Users"},
-        {"AxQuery", "select name from sqlite_master", "Table non autorisée : sqlite_master", "Table inconnue : sqlite_master"},
-        {"AxQuery", "select relname from pg_class", "Table inconnue : pg_class", "Table non autorisée : pg_class"},
+        {"AxQuery", "select name from sqlite_master", "Table non autorisée : sqlite_master",
+         "Table inconnue : sqlite_master"},
+        {"AxQuery", "select relname from pg_class", "Table inconnue : pg_class",
+         "Table non autorisée : pg_class"},
         {"AxQuery", "select * from information_schema.tables", "Table inconnue", "Table non autorisée"},
         {"AxQuery", "select pg_sleep(10)", "no such function: pg_sleep", "Fonction non autorisée : pg_sleep"},
         {"AxQuery", "select set_config('role', 'postgres', false)", "no such function: set_config",
@@ -50,15 +55,18 @@ TEST_P(Confinement, RefusedStatementsChangeNothing) {
          "Fonction non autorisée : pragma_table_info"},
         {"AxQuery", "select value from json_each('[1,2]')", "Table non autorisée : json_each",
          "Fonction non autorisée : json_each"},
-        {"AxQuery", "select * from JSON_EACH", "Table non autorisée : json_each", "Table inconnue : JSON_EACH"},
+        {"AxQuery", "select * from JSON_EACH", "Table non autorisée : json_each",
+         "Table inconnue : JSON_EACH"},
         {"AxQuery", "select c.CliNom from tClients c join json_tree('[1]') j on 1 where c.idClient=1",
          "Table non autorisée : json_tree", "Fonction non autorisée : json_tree"},
         {"AxQuery", "with recursive n(i) as (select 1 union all select i+1 from n) select count(*) from n",
          "Instruction non autorisée : with"},
-        {"AxQuery", "select count(*) from tClients a, tClients b, tClients c, tClients d, tClients e", "Requête interrompue"},
+        {"AxQuery", "select count(*) from tClients a, tClients b, tClients c, tClients d, tClients e",
+         "Requête interrompue"},
         {"AxQuery", "select * from tClients where CliNom='x' -- ", "Instruction SQL incomplète"},
         {"AxUpdate", "Update tClients set CliNom=#13/45/2026# where (idClient=1)", "Date invalide"},
-        {"AxUpdate", "Update tClients set idClient=(select min(idClient) from tClients) where (idClient=2)", "Contrainte"},
+        {"AxUpdate", "Update tClients set idClient=(select min(idClient) from tClients) where (idClient=2)",
+         "Contrainte"},
         {"AxUpdate", "", "Aucune instruction"},
         {"AxUpdate", std::string(70000, 'x'), "trop longue"},
     };
@@ -71,7 +79,8 @@ TEST_P(Confinement, RefusedStatementsChangeNothing) {
         const TXml xml = c.sql.size() > 4000 ? reader(m_http->Post("/" + std::string(c.script), form)->body)
                                              : get(c.script, param + c.sql);
         const char* expected = postgres() && c.postgresMessage ? c.postgresMessage : c.message;
-        EXPECT_TRUE(warning(xml).contains(QString::fromUtf8(expected))) << warning(xml).toStdString() << xml.Document.left(300).toStdString();
+        EXPECT_TRUE(warning(xml).contains(QString::fromUtf8(expected)))
+            << warning(xml).toStdString() << xml.Document.left(300).toStdString();
     }
     EXPECT_EQ(fingerprint(), before);
 }

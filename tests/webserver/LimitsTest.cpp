@@ -83,8 +83,11 @@ TEST_P(Limits, StatementsAskingForTooMuchAreRefusedWithASmallAnswer) {
                   : posted("garvex/AxQuery", "SQL", c.sql);
         EXPECT_LT(answer.size(), 1100000u) << answer.substr(0, 200);
         const char* expected = postgres() ? c.postgresMessage : c.message;
-        if (expected) EXPECT_TRUE(warning(reader(answer)).contains(QString::fromUtf8(expected))) << answer.substr(0, 300);
-        else EXPECT_EQ(warning(reader(answer)), "");
+        if (expected)
+            EXPECT_TRUE(warning(reader(answer)).contains(QString::fromUtf8(expected)))
+                << answer.substr(0, 300);
+        else
+            EXPECT_EQ(warning(reader(answer)), "");
     }
     EXPECT_EQ(fingerprint(), before);
     EXPECT_EQ(child(query("select count(*) as n from tClients"), "AXQuery", "n").toStdString(),

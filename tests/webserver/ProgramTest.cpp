@@ -1,18 +1,17 @@
 // The program garvex-webserver as a user starts it.
 #include "Program.h"
 
-#include <gtest/gtest.h>
-#include <httplib.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <random>
 #include <string>
 
 namespace {
 
-using webserver::test::Program;
 using webserver::test::portOf;
+using webserver::test::Program;
 
 class ProgramTest : public ::testing::Test {
 protected:

@@ -7,11 +7,10 @@
 #include "webserver/PostgresSchema.h"
 #include "webserver/SqliteDatabase.h"
 
-#include <libpq-fe.h>
-#include <sqlite3.h>
-
 #include <functional>
+#include <libpq-fe.h>
 #include <random>
+#include <sqlite3.h>
 
 namespace webserver::test {
 
@@ -19,7 +18,8 @@ void WebServerTest::SetUp() {
     std::random_device rd;
     m_dir = std::filesystem::temp_directory_path() / ("garvex-ws-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(m_dir);
-    m_dbPath = postgres() ? testsupport::PostgresCluster::shared().createDatabase() : (m_dir / "demo.db").string();
+    m_dbPath =
+        postgres() ? testsupport::PostgresCluster::shared().createDatabase() : (m_dir / "demo.db").string();
     m_photos = (m_dir / "photos").string();
     demo::DemoOptions demo;
     demo.dbPath = m_dbPath;
@@ -106,7 +106,8 @@ std::string rawRows(const std::string& location, const std::string& sql, bool fi
     sqlite3* db = nullptr;
     sqlite3_open_v2(location.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
     while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
         for (int c = 0; c < (firstOnly ? 1 : sqlite3_column_count(stmt)); ++c) {
             const auto* t = sqlite3_column_text(stmt, c);
@@ -129,10 +130,12 @@ std::string WebServerTest::scalar(const std::string& sql) {
 
 std::string WebServerTest::fingerprint() {
     std::string all;
-    for (const char* table : {"tVehicles", "tClients", "tActions", "TVehiclesKundor", "tVO - Frevo",
-                              "tVO - Liens Images", "ListRubrics", "ListModels", "ListVersions", "Users", "UserGroups"}) {
+    for (const char* table :
+         {"tVehicles", "tClients", "tActions", "TVehiclesKundor", "tVO - Frevo", "tVO - Liens Images",
+          "ListRubrics", "ListModels", "ListVersions", "Users", "UserGroups"}) {
         const std::string order = postgres() ? keyColumn(table) : "rowid";
-        all += table + rawRows(m_dbPath, std::string("SELECT * FROM [") + table + "] ORDER BY " + order, false);
+        all +=
+            table + rawRows(m_dbPath, std::string("SELECT * FROM [") + table + "] ORDER BY " + order, false);
     }
     return std::to_string(all.size()) + ":" + std::to_string(std::hash<std::string>{}(all));
 }
@@ -141,7 +144,8 @@ std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
     return info.param == Backend::Postgres ? "Postgres" : "Sqlite";
 }
 
-OtherWriter::OtherWriter(const std::string& location) : m_conn(openConnection(location, std::chrono::milliseconds(100))) {
+OtherWriter::OtherWriter(const std::string& location)
+    : m_conn(openConnection(location, std::chrono::milliseconds(100))) {
     m_conn->begin(false);
     // SQLite's writer holds the whole file; PostgreSQL's the client's tables (reads go on).
     if (m_conn->dialect() == sql::Dialect::Postgres)
@@ -149,13 +153,17 @@ OtherWriter::OtherWriter(const std::string& location) : m_conn(openConnection(lo
                      "\"tvo - liens images\", listrubrics, listmodels, listversions IN EXCLUSIVE MODE");
 }
 
-OtherWriter::~OtherWriter() { release(); }
+OtherWriter::~OtherWriter() {
+    release();
+}
 
 void OtherWriter::release(bool commit) {
     if (!m_open) return;
     m_open = false;
-    if (commit) m_conn->commit();
-    else m_conn->rollback();
+    if (commit)
+        m_conn->commit();
+    else
+        m_conn->rollback();
 }
 
 QString child(const server::TXml& xml, const QString& section, const QString& name) {

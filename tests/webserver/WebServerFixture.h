@@ -7,14 +7,13 @@
 #include "webserver/Database.h"
 #include "webserver/Server.h"
 
-#include <gtest/gtest.h>
-#include <httplib.h>
-
 #include <QString>
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 // Readable failure messages for the reader's texts.
@@ -25,11 +24,11 @@ namespace webserver::test {
 enum class Backend { Sqlite, Postgres };
 std::string backendName(const ::testing::TestParamInfo<Backend>& info);
 
-#define GARVEX_ON_BOTH_BACKENDS(Suite)                                                                              \
-    INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                                                       \
-                             ::testing::Values(::webserver::test::Backend::Sqlite,                                  \
-                                               ::webserver::test::Backend::Postgres),                               \
-                             ::webserver::test::backendName)
+#define GARVEX_ON_BOTH_BACKENDS(Suite)                                                                       \
+    INSTANTIATE_TEST_SUITE_P(                                                                                \
+        Backends, Suite,                                                                                     \
+        ::testing::Values(::webserver::test::Backend::Sqlite, ::webserver::test::Backend::Postgres),         \
+        ::webserver::test::backendName)
 
 // Another writer of the database, holding what an open write transaction holds until release().
 class OtherWriter {
