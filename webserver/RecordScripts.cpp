@@ -98,14 +98,7 @@ std::optional<long long> identifier(std::string_view text) {
     return n;
 }
 
-std::string today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%d/%m/%Y", &local);
-    return buf;
-}
+std::string today() { return clientDate(isoToday()); }
 
 
 std::string runAxInfoVO(Database& db, std::string_view idTVOText, std::string_view userId, std::string_view idClientText) {

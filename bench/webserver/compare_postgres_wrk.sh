@@ -30,18 +30,9 @@ trap stop_all EXIT
 "$PG/psql" -q -h 127.0.0.1 -p "$PGPORT" -U postgres -c "CREATE DATABASE bench" postgres
 PGURL="postgresql://postgres@127.0.0.1:$PGPORT/bench"
 
-urls() { # the two requests, on the server at $1
-  VO="$1/AxInfoVO?XMLC_OutputFormat=XML&idTVO=1001&UserID=1000001&idClient="
-  SEARCH="$1/AxQuery?XMLC_OutputFormat=XML&SQL=SELECT%20-1%20AS%20TypeVO,%20idClient%20AS%20VO_ID,%20idClient%20AS%20VO_NO,%20CliMobile,%20[CliCP],%20[CliVille],%20[CliAdresse1],%20[CliAdresse2],%20[CliNom],%20[CliPrenom],%20CliTelDom,%20Site%20AS%20VO_SITE,%20Concession,%20idOwner%20FROM%20TClients%20Where%20(Concession='MER')%20and%20((CliNom%20like%20'%25DUP%25'))%20ORDER%20BY%20CliNom,%20CliPreNom,%20idClient%20desc&MaxRows=50&idClient="
-}
 measure() { # LABEL: wrk on the server at $ROOT
   urls "$ROOT"
-  for name in VO SEARCH; do
-    url=${!name}
-    curl -sgf "$url" | grep -q -e '<tVO>' -e 'RowCount="50"' || { echo "réponse inattendue pour $name"; exit 1; }
-    echo "== $1, $name : wrk -t2 -c32 -d${SECONDS_RUN}s --latency"
-    wrk -t2 -c32 -d"${SECONDS_RUN}s" --latency "$url" | grep -E 'Requests/sec|Latency|50%|99%|Socket errors|Non-2xx'
-  done
+  for name in VO SEARCH; do wrk_answers "$name" "${!name}" "$1"; done
 }
 
 echo "== SQLite : 2 x 50 000 clients, 2 x 120 véhicules"
