@@ -247,7 +247,8 @@ std::string postgresValue(const PGresult* result, int row, int column) {
     }
 }
 
-PostgresConnection::PostgresConnection(const std::string& address, std::chrono::milliseconds busyTimeout) {
+PostgresConnection::PostgresConnection(const std::string& address, std::chrono::milliseconds busyTimeout)
+    : m_busyTimeout(busyTimeout) {
     m_conn = PQconnectdb(address.c_str());
     if (PQstatus(m_conn) != CONNECTION_OK) {
         const std::string detail = PQerrorMessage(m_conn);
@@ -255,16 +256,22 @@ PostgresConnection::PostgresConnection(const std::string& address, std::chrono::
         m_conn = nullptr;
         throw DatabaseError("Base PostgreSQL injoignable : " + detail);
     }
-    PQsetClientEncoding(m_conn, "UTF8");
+    // The server's notices are no one's business here.
     PQsetNoticeProcessor(
-        m_conn, [](void*, const char*) {}, nullptr); // the server's notices are no one's business here
+        m_conn, [](void*, const char*) {}, nullptr);
     try {
-        exec("SET DateStyle = ISO");
-        exec("SET lock_timeout = " + std::to_string(busyTimeout.count()));
+        configure();
     } catch (...) {
         PQfinish(m_conn);
         throw;
     }
+}
+
+// The session's settings, again after a reconnection.
+void PostgresConnection::configure() {
+    PQsetClientEncoding(m_conn, "UTF8");
+    exec("SET DateStyle = ISO");
+    exec("SET lock_timeout = " + std::to_string(m_busyTimeout.count()));
 }
 
 PostgresConnection::~PostgresConnection() {
@@ -307,10 +314,11 @@ PGresult* PostgresConnection::run(const std::string& text, const Values& values,
         PQclear(r);
         PQreset(m_conn);
         m_prepared.clear();
-        if (PQstatus(m_conn) == CONNECTION_OK)
+        r = nullptr;
+        if (PQstatus(m_conn) == CONNECTION_OK) {
+            configure();
             r = send();
-        else
-            r = nullptr;
+        }
     }
     if (PQstatus(m_conn) == CONNECTION_BAD) {
         PQclear(r);

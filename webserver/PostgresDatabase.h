@@ -44,7 +44,9 @@ protected:
     Cursor& cursor(const std::string& sql) override;
 
 private:
+    void configure();
     pg_conn* m_conn = nullptr;
+    std::chrono::milliseconds m_busyTimeout;
     std::unordered_map<std::string, std::string> m_prepared; // text -> statement name
     std::unordered_map<std::string, std::unique_ptr<Cursor>> m_cache;
 };
