@@ -1,5 +1,5 @@
 // garvex-webserver --db FILE [--port N] [--bind ADDR] [--photos DIR] [--init-demo]
-//                  [--demo-vehicles N] [--demo-customers N]
+//                  [--demo-vehicles N] [--demo-customers N] | --help | --version
 #include "webserver/DemoLoader.h"
 #include "webserver/Server.h"
 
@@ -21,7 +21,8 @@ const char* kUsage =
     "  --bind ADRESSE    adresse d'écoute (127.0.0.1 par défaut)\n"
     "  --photos DOSSIER  dossier des photos (par défaut : photos/ à côté de la base)\n"
     "  --init-demo       crée la base (nouveau fichier) et y charge la concession de démonstration\n"
-    "  --demo-vehicles N, --demo-customers N : nombre de véhicules et de clients générés par concession\n";
+    "  --demo-vehicles N, --demo-customers N : nombre de véhicules et de clients générés par concession\n"
+    "  --version         affiche la version\n";
 
 int usage(const std::string& message) {
     std::cerr << "garvex-webserver: " << message << "\n" << kUsage;
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
         std::string v;
         if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
+            return Ok;
+        } else if (arg == "--version") {
+            std::cout << "garvex-webserver " << GARVEX_VERSION << "\n";
             return Ok;
         } else if (arg == "--init-demo") {
             initDemo = true;
@@ -109,6 +113,7 @@ int main(int argc, char** argv) {
         return e.cause == webserver::StartError::Cause::Listen ? NoPort : NoDatabase;
     }
     std::cout << "garvex-webserver: listening on " << options.bindAddress << ":" << port << std::endl;
+    std::cout << "garvex-webserver: base " << std::filesystem::absolute(options.dbPath).string() << std::endl;
     std::cout << "garvex-webserver: URLImages http://" << options.bindAddress << ":" << port << webserver::kPhotoPath
               << " (dossier " << options.photosDir << ")" << std::endl;
     int received = 0;
