@@ -63,6 +63,12 @@ QString failureText(const CurlSession::Result& answer) {
                                    : answer.error + QStringLiteral(" (") + answer.detail + u')';
 }
 
+// Why the server refused a request, when it said so in its answer (an account refused, say).
+QString refusalOf(const CurlSession::Result& answer) {
+    const QString items = logItemsOf(platform::fromWin1252(answer.body));
+    return items.isEmpty() ? QString() : QStringLiteral(" - ") + items;
+}
+
 } // namespace
 
 void MultipartForm::AddField(const QString& name, const QString& value) {
@@ -116,6 +122,9 @@ Requests::~Requests() = default;
 void Requests::SetProxy(const QString& host, int port) {
     d->session.SetProxy(host, port);
 }
+void Requests::SetServerCredentials(const QByteArray& token, const QString& caFile) {
+    d->session.SetServerCredentials(token, caFile);
+}
 void Requests::DropConnection() {
     d->session.DropConnection();
 }
@@ -131,7 +140,7 @@ bool Requests::HttpExecute(const QString& address, const QString& file) {
         if (attempt > 1) d->pause(kPauseMs);
         answer = d->session.Perform(wire, nullptr, kReadTimeoutMs);
         if (!answer.ok) {
-            d->host.SetWarningLine(QStringLiteral("Exception : ") + answer.error);
+            d->host.SetWarningLine(QStringLiteral("Exception : ") + answer.error + refusalOf(answer));
             d->host.WriteTrace(QStringLiteral("HttpExecute Exception : ") + failureText(answer));
             return false;
         }
@@ -153,7 +162,7 @@ bool Requests::HttpPost(const QString& address, const QString& file, const Multi
         // caller takes a failed transfer for a success.
         d->host.WriteTrace(QStringLiteral("HttpPost Exception : ") + failureText(answer));
         d->store(platform::toWin1252(u" - Erreur de transfert sur le serveur "), file, {});
-        d->host.SetWarningLine(QStringLiteral("Exception : ") + answer.error);
+        d->host.SetWarningLine(QStringLiteral("Exception : ") + answer.error + refusalOf(answer));
         return false;
     }
     return d->store(answer.body, file, {});

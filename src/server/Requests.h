@@ -34,6 +34,7 @@ public:
 
     // An empty host switches the proxy off.
     void SetProxy(const QString& host, int port);
+    void SetServerCredentials(const QByteArray& token, const QString& caFile);
     // Closes the open connection; the next request opens a new one (cookies are kept).
     void DropConnection();
 
