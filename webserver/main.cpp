@@ -18,7 +18,9 @@ const char* kUsage =
     "                         [--demo-vehicles N] [--demo-customers N]\n"
     "  --db FICHIER      la base SQLite de la concession\n"
     "  --port N          port d'écoute (8080 par défaut, 0 : un port libre)\n"
-    "  --bind ADRESSE    adresse d'écoute (127.0.0.1 par défaut)\n"
+    "  --bind ADRESSE    adresse d'écoute (127.0.0.1 par défaut ; une autre demande --cert et --key)\n"
+    "  --cert FICHIER, --key FICHIER : certificat et clé (PEM) : le serveur répond en HTTPS\n"
+    "  --insecure        accepte une adresse autre que 127.0.0.1 sans TLS (réseau sûr seulement)\n"
     "  --photos DOSSIER  dossier des photos (par défaut : photos/ à côté de la base)\n"
     "  --init-demo       crée la base (nouveau fichier) et y charge la concession de démonstration\n"
     "  --demo-vehicles N, --demo-customers N : nombre de véhicules et de clients générés par concession\n"
@@ -68,6 +70,12 @@ int main(int argc, char** argv) {
             if (!value(options.dbPath)) return usage("--db attend un nom de fichier");
         } else if (arg == "--photos") {
             if (!value(options.photosDir)) return usage("--photos attend un dossier");
+        } else if (arg == "--cert") {
+            if (!value(options.certFile)) return usage("--cert attend un fichier de certificat");
+        } else if (arg == "--key") {
+            if (!value(options.keyFile)) return usage("--key attend un fichier de clé");
+        } else if (arg == "--insecure") {
+            options.insecure = true;
         } else if (arg == "--bind") {
             if (!value(options.bindAddress)) return usage("--bind attend une adresse");
         } else if (arg == "--port") {
@@ -81,6 +89,7 @@ int main(int argc, char** argv) {
         }
     }
     if (options.dbPath.empty()) return usage("--db est obligatoire");
+    if (options.certFile.empty() != options.keyFile.empty()) return usage("--cert et --key vont ensemble");
     if (options.photosDir.empty())
         options.photosDir = (std::filesystem::absolute(options.dbPath).parent_path() / "photos").string();
 
@@ -110,11 +119,17 @@ int main(int argc, char** argv) {
         port = server.start(options);
     } catch (const webserver::StartError& e) {
         std::cerr << "garvex-webserver: " << e.what() << "\n";
-        return e.cause == webserver::StartError::Cause::Listen ? NoPort : NoDatabase;
+        switch (e.cause) {
+        case webserver::StartError::Cause::Listen: return NoPort;
+        case webserver::StartError::Cause::Options: return Usage;
+        default: return NoDatabase;
+        }
     }
     std::cout << "garvex-webserver: listening on " << options.bindAddress << ":" << port << std::endl;
     std::cout << "garvex-webserver: base " << std::filesystem::absolute(options.dbPath).string() << std::endl;
-    std::cout << "garvex-webserver: URLImages http://" << options.bindAddress << ":" << port << webserver::kPhotoPath
+    const char* scheme = options.certFile.empty() ? "http" : "https";
+    std::cout << "garvex-webserver: " << scheme << "://" << options.bindAddress << ":" << port << "/" << std::endl;
+    std::cout << "garvex-webserver: URLImages " << scheme << "://" << options.bindAddress << ":" << port << webserver::kPhotoPath
               << " (dossier " << options.photosDir << ")" << std::endl;
     int received = 0;
     sigwait(&signals, &received);
