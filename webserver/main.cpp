@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
         std::string text = value("texte");
         for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
             text.replace(at, 2, " / ");
-        std::cout << ("garvex-webserver: SMS pour " + value("destinataire") + " : " + text + "\n") << std::flush;
+        std::cout << ("garvex-webserver: SMS pour " + value("destinataire") + " : " + text + "\n")
+                  << std::flush;
     };
 
     webserver::Server server;
