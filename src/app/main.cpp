@@ -73,6 +73,9 @@ int main(int argc, char** argv) {
     search::TSearchPanel searchPanel(window); // goes before the window, with its handlers
     searchPanel.Reload = [&form] { form.Commands.JvXPBtnActualizeClick(); };
     searchPanel.SaveChanges = [&form] { return form.Commands.SaveChanges(); };
+    searchPanel.ConfirmLeave = [&form](const QString& question, const QString& caption) {
+        return form.Commands.ConfirmLeave(question, caption);
+    };
     search::TDuplicates duplicates(window, searchPanel, form.Layout);
     followUp.Identity.setDblChange = [&duplicates](const QString& kind) { duplicates.setDblChange(kind); };
     new search::TSmsTest(window); // a child of the window, as the button it listens to

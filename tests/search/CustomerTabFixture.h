@@ -50,6 +50,9 @@ INSERT INTO UserGroups VALUES ('1000999', 'KUNDOR');
         panel = std::make_unique<search::TSearchPanel>(*w);
         panel->Reload = [&form] { form.Commands.JvXPBtnActualizeClick(); };
         panel->SaveChanges = [&form] { return form.Commands.SaveChanges(); };
+        panel->ConfirmLeave = [&form](const QString& question, const QString& caption) {
+            return form.Commands.ConfirmLeave(question, caption);
+        };
         duplicates = std::make_unique<search::TDuplicates>(*w, *panel, form.Layout);
         followUp->Identity.setDblChange = [this](const QString& kind) { duplicates->setDblChange(kind); };
         new search::TSmsTest(*w);

@@ -185,3 +185,34 @@ TEST_F(CustomerTabTest, AClickOnABoxSearchesItsValueInTheOpenPanel) {
         EXPECT_EQ(ids, c.ids);
     }
 }
+
+TEST_F(CustomerTabTest, TheCustomerFoundOpensInsteadOfTheNewOneOnlyWhenTheUserSaysSo) {
+    const struct {
+        const char* name;
+        platform::MsgAnswer answer;
+        QString idClient; // on screen afterwards
+        QString nom;
+    } cases[] = {
+        {"stay on the new customer", platform::MsgAnswer::Cancel, "-2", "Dupont"},
+        {"drop it for the one found", platform::MsgAnswer::No, "31", "DUPONT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenNewCustomer();
+        Type(7, "CliNom", "Dupont");
+        Type(7, "CliPrenom", "Jean");
+        Click(duplicates->DblIdent);
+        Tick(1);
+        ASSERT_EQ(panel->ngSearch->rowCount(), 1);
+        dialogs.shown.clear();
+        dialogs.answers = {c.answer};
+        const QRect cell = panel->ngSearch->visualItemRect(panel->ngSearch->item(0, search::ngsInfo1));
+        QTest::mouseClick(panel->ngSearch->viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].caption, "Recherche");
+        EXPECT_EQ(w->State.idClient, c.idClient);
+        EXPECT_EQ(platform::ControlText(Field(6, "aCliNom")), c.nom);
+        EXPECT_EQ(Received("AxInsert"), QStringList());
+        EXPECT_EQ(Select("SELECT count(*) FROM tClients"), QStringList{"3"});
+    }
+}
