@@ -171,6 +171,7 @@ struct Server::Impl {
         });
         http->Post("/tools/smssend/smssend.php5", [this](const httplib::Request& req, httplib::Response& res) {
             const Params p = parameters(req).params;
+            observe("smssend", p);
             res.set_content(win1252FromUtf8(runSmsSend(*db, param(p, "destinataire"), param(p, "texte"))),
                             "text/plain; charset=ISO-8859-1");
         });

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 
 namespace {
@@ -112,6 +113,20 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    // The SMS script has no gateway behind it: each message it records is also told in the log.
+    options.onRequest = [](const std::string& script, const std::map<std::string, std::string>& params) {
+        if (script != "smssend") return;
+        const auto value = [&params](const char* name) {
+            const auto it = params.find(name);
+            return it == params.end() ? std::string() : it->second;
+        };
+        std::string text = value("texte");
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+            text.replace(at, 2, " / ");
+        std::cout << ("garvex-webserver: SMS pour " + value("destinataire") + " : " + text + "\n")
+                  << std::flush;
+    };
 
     webserver::Server server;
     int port = 0;

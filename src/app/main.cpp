@@ -15,7 +15,9 @@
 #include "platform/SingleInstance.h"
 #include "record/PickListsLink.h"
 #include "record/RecordForm.h"
+#include "search/Duplicates.h"
 #include "search/SearchPanel.h"
+#include "search/SmsTest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,6 +78,12 @@ int main(int argc, char** argv) {
     search::TSearchPanel searchPanel(window); // goes before the window, with its handlers
     searchPanel.Reload = [&form] { form.Commands.JvXPBtnActualizeClick(); };
     searchPanel.SaveChanges = [&form] { return form.Commands.SaveChanges(); };
+    searchPanel.ConfirmLeave = [&form](const QString& question, const QString& caption) {
+        return form.Commands.ConfirmLeave(question, caption);
+    };
+    search::TDuplicates duplicates(window, searchPanel, form.Layout);
+    followUp.Identity.setDblChange = [&duplicates](const QString& kind) { duplicates.setDblChange(kind); };
+    new search::TSmsTest(window); // a child of the window, as the button it listens to
     QObject::connect(&instance, &platform::SingleInstance::MessageReceived, &window,
                      [&window](const QByteArray& message) {
                          if (message == "actualize")
