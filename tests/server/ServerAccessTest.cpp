@@ -2,6 +2,7 @@
 // travels in a header of every request and nowhere else, a refusal says why in the warning line,
 // and an HTTPS server is trusted only when its certificate can be verified.
 #include "server/Requests.h"
+#include "support/RecordingHost.h"
 
 #include <QFile>
 #include <QProcess>
@@ -14,19 +15,7 @@ using namespace server;
 
 namespace {
 
-struct Host : RequestHost {
-    QString warning, temp, client;
-    QStringList traces;
-    int idle = 0;
-    void SetWarningLine(const QString& text) override { warning = text; }
-    QString WarningLine() const override { return warning; }
-    void WriteTrace(const QString& message) override { traces << message; }
-    int& IdleSeconds() override { return idle; }
-    bool CtrlHeld() const override { return false; }
-    void ProcessEvents() override {}
-    QString idClient() const override { return client; }
-    QString TempDir() const override { return temp; }
-};
+using Host = RecordingHost;
 
 constexpr const char* kToken = "7f3a9c0e5b2d4a61";
 const std::string kRecord = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><AXInfoVO><TVC><idTVO>1001</idTVO></TVC>"

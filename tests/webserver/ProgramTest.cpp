@@ -1,5 +1,6 @@
 // The program garvex-webserver as a user starts it.
 #include "server/Requests.h"
+#include "support/RecordingHost.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -131,18 +132,7 @@ TEST_F(ProgramTest, BadDatabaseFilesAreReportedAndLeftAlone) {
     EXPECT_EQ(usage.exitCode(), 2);
 }
 
-struct Host : server::RequestHost {
-    QString warning, temp;
-    int idle = 0;
-    void SetWarningLine(const QString& text) override { warning = text; }
-    QString WarningLine() const override { return warning; }
-    void WriteTrace(const QString&) override {}
-    int& IdleSeconds() override { return idle; }
-    bool CtrlHeld() const override { return false; }
-    void ProcessEvents() override {}
-    QString idClient() const override { return {}; }
-    QString TempDir() const override { return temp; }
-};
+using Host = RecordingHost;
 
 TEST_F(ProgramTest, AnOpenAddressNeedsTlsAndTheClientTrustsOnlyACertificateItCanVerify) {
     Program open({"--db", m_db, "--bind", "0.0.0.0", "--port", "0"});
