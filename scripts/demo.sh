@@ -106,8 +106,11 @@ printf '%s\r\n' \
   "FtpPort=$ftp_port" \
   "FtpAccount=$FTP_ACCOUNT" \
   "FtpPassword=$FTP_PASSWORD" \
-  "PathImages=$DEMO/camera" >"$DEMO/Garvex/TAXGarvex.ini"
+  "PathImages=$DEMO/camera" \
+  "SmsHost=http://127.0.0.1:$port" \
+  'SmsRecipient=+33600000000' >"$DEMO/Garvex/TAXGarvex.ini"
 log "photos à envoyer : déposez des fichiers JPEG dans $DEMO/camera (onglet Photos)"
+log "test SMS (utilisateur 1000007, fiche client) : messages reçus dans $DEMO/webserver.log"
 
 log "fenêtre Garvex (paramètres : $DEMO/Garvex/TAXGarvex.ini, trace : $DEMO/temp/TAXGarvex.log)"
 APPDATA=$DEMO "$CLIENT"

@@ -11,6 +11,7 @@
 #include "webserver/Text.h"
 #include "webserver/XmlAnswer.h"
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <httplib.h>
@@ -70,6 +71,13 @@ const char* statusText(int status) {
     }
 }
 
+// A name or address that only this machine can reach.
+bool isLoopback(const std::string& address) {
+    if (address == "localhost" || address == "::1" || address == "[::1]") return true;
+    in_addr ip{};
+    return inet_pton(AF_INET, address.c_str(), &ip) == 1 && (ntohl(ip.s_addr) >> 24) == 127;
+}
+
 } // namespace
 
 struct Server::Impl {
@@ -77,7 +85,7 @@ struct Server::Impl {
     std::unique_ptr<PhotoStore> photos;
     std::unique_ptr<StatementSlots> slots;
     sqlite3_int64 softHeapBefore = 0, hardHeapBefore = 0;
-    httplib::Server http;
+    std::unique_ptr<httplib::Server> http; // HTTPS when a certificate is given
     std::thread worker;
     std::atomic<bool> ended{false};
     ServerOptions options;
@@ -107,8 +115,8 @@ struct Server::Impl {
                 observe(name, r.params);
                 xml(res, handler(r.params, r.fromForm));
             };
-            http.Get(scriptPattern(name), wrapped);
-            http.Post(scriptPattern(name), wrapped);
+            http->Get(scriptPattern(name), wrapped);
+            http->Post(scriptPattern(name), wrapped);
         };
         script("AxInfoVO", [this](const Params& p, bool) {
             return runAxInfoVO(*db, param(p, "idTVO"), param(p, "UserID"), param(p, "idClient"));
@@ -132,17 +140,17 @@ struct Server::Impl {
             return limited(
                 [&] { return runAxUpdate(*db, param(p, "SQLExecute"), fromForm, options.limits); });
         });
-        http.Get(scriptPattern("AxInsert"), [this](const httplib::Request& req, httplib::Response& res) {
+        http->Get(scriptPattern("AxInsert"), [this](const httplib::Request& req, httplib::Response& res) {
             const Request r = parameters(req);
             observe("AxInsert", r.params);
             xml(res, limited([&] {
                     return runAxInsert(*db, param(r.params, "SQLExecute"), false, options.limits);
                 }));
         });
-        http.Post(scriptPattern("AxInsert"), [this](const httplib::Request& req, httplib::Response& res) {
+        http->Post(scriptPattern("AxInsert"), [this](const httplib::Request& req, httplib::Response& res) {
             xml(res, limited([&] { return insertWithPhotos(req); }));
         });
-        http.Get(std::string(kPhotoPath) + "([^/]+)", [this](const httplib::Request& req, httplib::Response& res) {
+        http->Get(std::string(kPhotoPath) + "([^/]+)", [this](const httplib::Request& req, httplib::Response& res) {
             if (auto bytes = photos->read(req.matches[1].str())) {
                 res.set_content(std::move(*bytes), "image/jpeg");
             } else {
@@ -150,7 +158,7 @@ struct Server::Impl {
                 res.set_content("Photo introuvable : " + win1252FromUtf8(req.matches[1].str()), "text/plain; charset=ISO-8859-1");
             }
         });
-        http.Get(scriptPattern("ReportPDF"), [this](const httplib::Request& req, httplib::Response& res) {
+        http->Get(scriptPattern("ReportPDF"), [this](const httplib::Request& req, httplib::Response& res) {
             const Params p = parameters(req).params;
             observe("ReportPDF", p);
             std::string name = param(p, "rptName");
@@ -161,17 +169,18 @@ struct Server::Impl {
             res.status = answer.status;
             res.set_content(std::move(answer.body), answer.contentType);
         });
-        http.Post("/tools/smssend/smssend.php5", [this](const httplib::Request& req, httplib::Response& res) {
+        http->Post("/tools/smssend/smssend.php5", [this](const httplib::Request& req, httplib::Response& res) {
             const Params p = parameters(req).params;
+            observe("smssend", p);
             res.set_content(win1252FromUtf8(runSmsSend(*db, param(p, "destinataire"), param(p, "texte"))),
                             "text/plain; charset=ISO-8859-1");
         });
-        http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        http->set_error_handler([](const httplib::Request&, httplib::Response& res) {
             if (res.body.empty())
                 res.set_content(logItemsAnswer({"HTTP " + std::to_string(res.status) + " : " + statusText(res.status)}),
                                 kXmlType);
         });
-        http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+        http->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
             std::string what = "Erreur interne du serveur";
             try {
                 std::rethrow_exception(ep);
@@ -234,6 +243,10 @@ int Server::start(const std::string& dbPath, const std::string& photosDir, const
 
 int Server::start(const ServerOptions& options) {
     if (d->worker.joinable()) throw StartError(StartError::Cause::Listen, "Le serveur est déjà démarré");
+    if (!options.insecure && options.certFile.empty() && !isLoopback(options.bindAddress))
+        throw StartError(StartError::Cause::Options,
+                         "Écoute sur " + options.bindAddress +
+                             " refusée sans TLS : donnez --cert et --key (ou --insecure sur un réseau sûr)");
     d->options = options;
     try {
         d->db = std::make_unique<Database>(options.dbPath, Database::Options{options.busyTimeout, false});
@@ -243,22 +256,31 @@ int Server::start(const ServerOptions& options) {
     d->photos = std::make_unique<PhotoStore>(options.photosDir);
     d->photos->setStepHook(options.onPhotoStep);
     d->slots = std::make_unique<StatementSlots>(options.limits.statementsAtOnce);
-    d->http.set_tcp_nodelay(true);
+    if (options.certFile.empty()) {
+        d->http = std::make_unique<httplib::Server>();
+    } else {
+        auto https = std::make_unique<httplib::SSLServer>(options.certFile.c_str(), options.keyFile.c_str());
+        if (!https->is_valid())
+            throw StartError(StartError::Cause::Options, "Certificat " + options.certFile + " ou clé " +
+                                                            options.keyFile + " illisible ou incohérent");
+        d->http = std::move(https);
+    }
+    d->http->set_tcp_nodelay(true);
     // The library's default adds SO_REUSEPORT, with which a second server would silently share a
     // port already taken instead of reporting it.
-    d->http.set_socket_options([](socket_t sock) {
+    d->http->set_socket_options([](socket_t sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    d->http.set_keep_alive_max_count(100000);
+    d->http->set_keep_alive_max_count(100000);
     // An idle connection holds a worker, and stop() waits for it: keep the wait short.
-    d->http.set_keep_alive_timeout(5);
-    d->http.set_payload_max_length(16 * 1024 * 1024);
+    d->http->set_keep_alive_timeout(5);
+    d->http->set_payload_max_length(16 * 1024 * 1024);
     const std::size_t threads = options.threads;
-    d->http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    d->http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     d->routes();
-    const int bound = options.port == 0 ? d->http.bind_to_any_port(options.bindAddress)
-                                        : (d->http.bind_to_port(options.bindAddress, options.port) ? options.port : -1);
+    const int bound = options.port == 0 ? d->http->bind_to_any_port(options.bindAddress)
+                                        : (d->http->bind_to_port(options.bindAddress, options.port) ? options.port : -1);
     if (bound <= 0)
         throw StartError(StartError::Cause::Listen, "Impossible d'écouter sur " + options.bindAddress + ":" + std::to_string(options.port) +
                          " (port déjà utilisé ou adresse invalide)");
@@ -269,10 +291,10 @@ int Server::start(const ServerOptions& options) {
     d->hardHeapBefore = sqlite3_hard_heap_limit64(options.hardHeapBytes);
     d->ended = false;
     d->worker = std::thread([this] {
-        d->http.listen_after_bind();
+        d->http->listen_after_bind();
         d->ended = true;
     });
-    while (!d->http.is_running() && !d->ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!d->http->is_running() && !d->ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (d->ended) {
         d->worker.join();
         throw StartError(StartError::Cause::Listen, "Le serveur s'est arrêté dès son démarrage sur le port " + std::to_string(bound));
@@ -282,7 +304,7 @@ int Server::start(const ServerOptions& options) {
 
 void Server::stop() {
     if (!d->worker.joinable()) return;
-    d->http.stop();
+    d->http->stop();
     d->worker.join();
     sqlite3_hard_heap_limit64(d->hardHeapBefore);
     sqlite3_soft_heap_limit64(d->softHeapBefore);

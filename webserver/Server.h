@@ -14,7 +14,7 @@ namespace webserver {
 
 // The server could not start; what() is a French message for the console.
 struct StartError : std::runtime_error {
-    enum class Cause { Database, Listen };
+    enum class Cause { Database, Listen, Options };
     StartError(Cause c, const std::string& message) : std::runtime_error(message), cause(c) {}
     Cause cause;
 };
@@ -24,6 +24,10 @@ struct ServerOptions {
     std::string photosDir;
     std::string bindAddress = "127.0.0.1";
     int port = 0; // 0: a free port chosen by the system
+    // HTTPS with this certificate and key (PEM); without them an address other than loopback is
+    // refused unless `insecure` says the network is trusted.
+    std::string certFile, keyFile;
+    bool insecure = false;
     SqlLimits limits;
     std::chrono::milliseconds busyTimeout{2000}; // a writer waits this long for another one
     // SQLite's memory in the whole process (these limits are SQLite's own, shared by every

@@ -69,6 +69,52 @@ std::vector<NewIdSlot> insertSlots(const std::vector<Token>& tokens) {
     return slots;
 }
 
+bool isColumn(const Token& t) { return t.kind == Tok::Word || t.kind == Tok::Name; }
+
+// "SELECT ... FROM t GROUP BY c1, c2 HAVING (c1='a') and (c2='b')" without a WHERE of its own also
+// gets "WHERE (c1='a') and (c2='b')" before its GROUP BY, so that an index on the grouped columns
+// finds the rows instead of a scan of the whole table grouping them all. Only equalities of grouped
+// columns with a constant move: rows grouped together are equal in the column's collation, so such
+// a test keeps or drops a whole group, before the grouping as after it.
+void pushHavingIntoWhere(std::vector<Token>& tokens) {
+    std::size_t group = 0, having = 0;
+    int depth = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (isSymbol(tokens[i], "(")) ++depth;
+        else if (isSymbol(tokens[i], ")")) --depth;
+        else if (depth > 0) continue;
+        else if (tokens[i].is(Tok::Word, "WHERE")) return;
+        else if (tokens[i].is(Tok::Word, "GROUP") && i + 1 < tokens.size() &&
+                 tokens[i + 1].is(Tok::Word, "BY"))
+            group = i;
+        else if (tokens[i].is(Tok::Word, "HAVING"))
+            having = i;
+    }
+    if (group == 0 || having < group) return;
+    std::vector<std::string> grouped;
+    for (std::size_t i = group + 2; i < having; i += 2) {
+        if (!isColumn(tokens[i]) || (i + 1 < having && !isSymbol(tokens[i + 1], ","))) return;
+        grouped.push_back(asciiUpper(tokens[i].text));
+    }
+    // The condition: "(column = constant)" terms joined by AND, up to the end of the statement.
+    std::size_t i = having + 1;
+    for (;;) {
+        if (i + 4 >= tokens.size() || !isSymbol(tokens[i], "(") || !isColumn(tokens[i + 1]) ||
+            !isSymbol(tokens[i + 2], "=") ||
+            (tokens[i + 3].kind != Tok::String && tokens[i + 3].kind != Tok::Number) ||
+            !isSymbol(tokens[i + 4], ")") ||
+            std::find(grouped.begin(), grouped.end(), asciiUpper(tokens[i + 1].text)) == grouped.end())
+            return;
+        i += 5;
+        if (i == tokens.size()) break;
+        if (!tokens[i].is(Tok::Word, "AND")) return;
+        ++i;
+    }
+    std::vector<Token> where{{Tok::Word, "WHERE"}};
+    where.insert(where.end(), tokens.begin() + static_cast<std::ptrdiff_t>(having) + 1, tokens.end());
+    tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(group), where.begin(), where.end());
+}
+
 } // namespace
 
 std::string quoteName(std::string_view name, Dialect dialect) {
@@ -119,7 +165,7 @@ Statement translate(std::string_view accessSql, bool decodeClientEscapes, Dialec
         if (tokens.size() < 2 || !tokens[1].is(Tok::Word, "FROM")) throw SqlError("DELETE FROM attendu");
         st.table = tableAfter(tokens, 2);
         break;
-    case StatementKind::Select: break;
+    case StatementKind::Select: pushHavingIntoWhere(tokens); break;
     }
 
     // One number per placeholder: a second :NewID would be a second number in the same slot, which

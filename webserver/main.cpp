@@ -1,5 +1,6 @@
 // garvex-webserver --db FILE|postgresql://... [--port N] [--bind ADDR] [--photos DIR] [--init-demo]
-//                  [--demo-vehicles N] [--demo-customers N]
+//                  [--demo-vehicles N] [--demo-customers N] [--cert FILE --key FILE] [--insecure]
+//                  | --help | --version
 #include "webserver/Database.h"
 #include "webserver/DemoLoader.h"
 #include "webserver/Server.h"
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 
 namespace {
@@ -21,11 +23,25 @@ const char* kUsage =
     "                         [--demo-vehicles N] [--demo-customers N]\n"
     "  --db FICHIER      la base SQLite de la concession, ou l'adresse d'une base PostgreSQL partagée\n"
     "  --port N          port d'écoute (8080 par défaut, 0 : un port libre)\n"
-    "  --bind ADRESSE    adresse d'écoute (127.0.0.1 par défaut)\n"
+    "  --bind ADRESSE    adresse d'écoute (127.0.0.1 par défaut ; une autre demande --cert et --key)\n"
+    "  --cert FICHIER, --key FICHIER : certificat et clé (PEM) : le serveur répond en HTTPS\n"
+    "  --insecure        accepte une adresse autre que 127.0.0.1 sans TLS (réseau sûr seulement)\n"
     "  --photos DOSSIER  dossier des photos (par défaut : photos/ à côté de la base SQLite,\n"
     "                    photos/ dans le dossier courant pour PostgreSQL)\n"
     "  --init-demo       crée la base (nouveau fichier) et y charge la concession de démonstration\n"
-    "  --demo-vehicles N, --demo-customers N : nombre de véhicules et de clients générés par concession\n";
+    "  --demo-vehicles N, --demo-customers N : nombre de véhicules et de clients générés par concession\n"
+    "  --version         affiche la version\n";
+
+// The database as the log names it: a SQLite file by its full path, a PostgreSQL address without
+// the password it may hold.
+std::string describedDatabase(const std::string& location) {
+    if (!webserver::isPostgresAddress(location)) return std::filesystem::absolute(location).string();
+    const auto scheme = location.find("://");
+    const auto at = location.find('@', scheme);
+    const auto colon = location.find(':', scheme + 3);
+    if (at == std::string::npos || colon == std::string::npos || colon > at) return location;
+    return location.substr(0, colon) + location.substr(at);
+}
 
 int usage(const std::string& message) {
     std::cerr << "garvex-webserver: " << message << "\n" << kUsage;
@@ -62,12 +78,21 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return Ok;
+        } else if (arg == "--version") {
+            std::cout << "garvex-webserver " << GARVEX_VERSION << "\n";
+            return Ok;
         } else if (arg == "--init-demo") {
             initDemo = true;
         } else if (arg == "--db") {
             if (!value(options.dbPath)) return usage("--db attend un nom de fichier");
         } else if (arg == "--photos") {
             if (!value(options.photosDir)) return usage("--photos attend un dossier");
+        } else if (arg == "--cert") {
+            if (!value(options.certFile)) return usage("--cert attend un fichier de certificat");
+        } else if (arg == "--key") {
+            if (!value(options.keyFile)) return usage("--key attend un fichier de clé");
+        } else if (arg == "--insecure") {
+            options.insecure = true;
         } else if (arg == "--bind") {
             if (!value(options.bindAddress)) return usage("--bind attend une adresse");
         } else if (arg == "--port") {
@@ -81,6 +106,7 @@ int main(int argc, char** argv) {
         }
     }
     if (options.dbPath.empty()) return usage("--db est obligatoire");
+    if (options.certFile.empty() != options.keyFile.empty()) return usage("--cert et --key vont ensemble");
     if (options.photosDir.empty())
         options.photosDir =
             webserver::isPostgresAddress(options.dbPath)
@@ -107,16 +133,37 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    // The SMS script has no gateway behind it: each message it records is also told in the log.
+    options.onRequest = [](const std::string& script, const std::map<std::string, std::string>& params) {
+        if (script != "smssend") return;
+        const auto value = [&params](const char* name) {
+            const auto it = params.find(name);
+            return it == params.end() ? std::string() : it->second;
+        };
+        std::string text = value("texte");
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+            text.replace(at, 2, " / ");
+        std::cout << ("garvex-webserver: SMS pour " + value("destinataire") + " : " + text + "\n")
+                  << std::flush;
+    };
+
     webserver::Server server;
     int port = 0;
     try {
         port = server.start(options);
     } catch (const webserver::StartError& e) {
         std::cerr << "garvex-webserver: " << e.what() << "\n";
-        return e.cause == webserver::StartError::Cause::Listen ? NoPort : NoDatabase;
+        switch (e.cause) {
+        case webserver::StartError::Cause::Listen: return NoPort;
+        case webserver::StartError::Cause::Options: return Usage;
+        default: return NoDatabase;
+        }
     }
     std::cout << "garvex-webserver: listening on " << options.bindAddress << ":" << port << std::endl;
-    std::cout << "garvex-webserver: URLImages http://" << options.bindAddress << ":" << port << webserver::kPhotoPath
+    std::cout << "garvex-webserver: base " << describedDatabase(options.dbPath) << std::endl;
+    const char* scheme = options.certFile.empty() ? "http" : "https";
+    std::cout << "garvex-webserver: " << scheme << "://" << options.bindAddress << ":" << port << "/" << std::endl;
+    std::cout << "garvex-webserver: URLImages " << scheme << "://" << options.bindAddress << ":" << port << webserver::kPhotoPath
               << " (dossier " << options.photosDir << ")" << std::endl;
     int received = 0;
     sigwait(&signals, &received);

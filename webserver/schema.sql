@@ -41,6 +41,7 @@ CREATE TABLE tClients (
   PADateSpirit DATE, CliDateProchainAchat DATE
 );
 CREATE INDEX tClients_nom ON tClients (Concession, CliNom, CliPrenom, idClient DESC);
+CREATE INDEX tClients_ident ON tClients (CliNom, CliPrenom);
 CREATE INDEX tClients_mobile ON tClients (CliMobile);
 CREATE INDEX tClients_teldom ON tClients (CliTelDom);
 CREATE INDEX tClients_byMobile ON tClients (Concession, CliMobile, idClient DESC);

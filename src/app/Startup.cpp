@@ -66,6 +66,9 @@ bool TAxGarvex::OnStart() {
 
     for (int i = 0; i < 12; ++i)
         SetParameter(Param(i), ini.ReadString(kOptions, QString::fromLatin1(ParameterKeys[i].key)));
+    // The account's token goes in a header of every request, never into the trace or a file.
+    Http().SetServerCredentials(ini.ReadString(kOptions, u"ServerToken").toUtf8(),
+                                ini.ReadString(kOptions, u"ServerCAFile"));
     ShowSplash();
     return true;
 }

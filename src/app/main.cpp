@@ -1,6 +1,8 @@
 // garvex: one window per user and parameter folder; a second start brings the first to the
-// front, and "garvex --actualize" makes it re-read its parameters and reload.
+// front, and "garvex --actualize" makes it re-read its parameters and reload; --help and --version
+// answer on the terminal.
 #include "app/AxGarvex.h"
+#include "app/CommandLine.h"
 #include "app/IniStore.h"
 #include "economics/Economics.h"
 #include "followup/FollowUp.h"
@@ -13,7 +15,9 @@
 #include "platform/SingleInstance.h"
 #include "record/PickListsLink.h"
 #include "record/RecordForm.h"
+#include "search/Duplicates.h"
 #include "search/SearchPanel.h"
+#include "search/SmsTest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,10 +45,13 @@ bool tellFirstInstance(const platform::SingleInstance& instance, const QByteArra
 } // namespace
 
 int main(int argc, char** argv) {
+    const app::CommandLineResult command = app::ReadCommandLine(argc, argv);
+    if (command.exitCode) return *command.exitCode;
+    if (!app::DisplayAvailable()) return 1;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("garvex"));
     QApplication::setStyle(platform::CreateAppStyle());
-    const bool actualize = QApplication::arguments().contains(QStringLiteral("--actualize"));
+    const bool actualize = command.line.actualize;
 
     QDir(platform::AppDataDir()).mkpath(QStringLiteral("Garvex"));
     platform::SingleInstance instance(QStringLiteral("ProjGarvex"),
@@ -66,11 +73,17 @@ int main(int argc, char** argv) {
     lists::PickLists pickLists(window); // goes before the window, with its handlers
     record::ConnectPickLists(form, pickLists);
     economics::TEconomics economics(window, form, pickLists); // after the lists, whose changes it records
-    photos::TPhotos photos(window, form); // after the economics, as it chains their hook
+    photos::TPhotos photos(window, form);                     // after the economics, as it chains their hook
     followup::TFollowUp followUp(window, form, pickLists);
     search::TSearchPanel searchPanel(window); // goes before the window, with its handlers
     searchPanel.Reload = [&form] { form.Commands.JvXPBtnActualizeClick(); };
     searchPanel.SaveChanges = [&form] { return form.Commands.SaveChanges(); };
+    searchPanel.ConfirmLeave = [&form](const QString& question, const QString& caption) {
+        return form.Commands.ConfirmLeave(question, caption);
+    };
+    search::TDuplicates duplicates(window, searchPanel, form.Layout);
+    followUp.Identity.setDblChange = [&duplicates](const QString& kind) { duplicates.setDblChange(kind); };
+    new search::TSmsTest(window); // a child of the window, as the button it listens to
     QObject::connect(&instance, &platform::SingleInstance::MessageReceived, &window,
                      [&window](const QByteArray& message) {
                          if (message == "actualize")

@@ -9,6 +9,9 @@ TFollowUp::TFollowUp(app::TAxGarvex& form, record::TRecordForm& record, lists::P
     : Identity(form), Actions(*new TActionGrid(form)), Vehicles(*new TVehicleGrid(form)) {
     Identity.CBoxChange = [&lists](QWidget* sender) { lists.CBoxChange(sender); };
     Identity.EditChange = [&record](QWidget* sender) { record.Changes.EditChange(sender); };
+    Identity.setInfoField1 = [&record] { record.Header.setInfoField1(); };
+    Identity.setInfoField2 = [&record] { record.Header.setInfoField2(); };
+    Identity.setInfoField3 = [&record] { record.Header.setInfoField3(); };
     Identity.AttachHandlers();
     record.Layout.ShowIdentity = [this] { Identity.ShowIdentity(); };
     record.TabSwitch.LoadInfoAction = [this] { Actions.LoadInfoAction(); };

@@ -33,17 +33,38 @@ void styleControls(QWidget* sheet) {
 TIdentity::TIdentity(app::TAxGarvex& form)
     : F(form), aCliCivilite(platform::Require<QWidget>(form.Sheets[6], "aCliCivilite")),
       aCliNom(platform::Require<QWidget>(form.Sheets[6], "aCliNom")),
-      aCliPrenom(platform::Require<QWidget>(form.Sheets[6], "aCliPrenom")) {
+      aCliPrenom(platform::Require<QWidget>(form.Sheets[6], "aCliPrenom")),
+      aCliEmail(platform::Require<QWidget>(form.Sheets[6], "aCliEmail")),
+      aCliMobile(platform::Require<QWidget>(form.Sheets[6], "aCliMobile")),
+      aCliTelDom(platform::Require<QWidget>(form.Sheets[6], "aCliTelDom")) {
     styleControls(form.Sheets[6]);
 }
 
 void TIdentity::AttachHandlers() {
     platform::SetOnChange(aCliCivilite, [this](QWidget* sender) { aCliCiviliteChange(sender); });
-    // The name and first name show in the header as they are typed.
-    for (QWidget* name : {aCliNom, aCliPrenom})
-        platform::SetOnChange(name, [this](QWidget* sender) {
+    // The header shows these fields as they are typed, and the duplicate check looks for the
+    // typed value among the other customers once the typing pauses.
+    const auto hook = [](const std::function<void()>& header) {
+        return [&header] {
+            if (header) header();
+        };
+    };
+    const auto identity = [this] { ShowIdentity(); };
+    const struct {
+        QWidget* field;
+        std::function<void()> header;
+        const char* dupKind;
+    } contacts[] = {{aCliNom, identity, "Nom"},
+                    {aCliPrenom, identity, "Ident"},
+                    {aCliEmail, hook(setInfoField1), nullptr},
+                    {aCliMobile, hook(setInfoField2), "Mobile"},
+                    {aCliTelDom, hook(setInfoField3), "TelDom"}};
+    for (const auto& c : contacts)
+        platform::SetOnChange(c.field, [this, header = c.header, kind = c.dupKind](QWidget* sender) {
             if (EditChange) EditChange(sender);
-            if (!F.State.FlagLoading) ShowIdentity();
+            if (F.State.FlagLoading) return;
+            header();
+            if (kind && setDblChange) setDblChange(QLatin1String(kind));
         });
 }
 

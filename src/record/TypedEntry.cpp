@@ -3,6 +3,7 @@
 #include "platform/DelphiDate.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 namespace record {
 namespace {
@@ -96,11 +97,18 @@ TypedEntry readNumber(const QString& typed, bool amount) {
         if (text.front() == u'-') sign = QStringLiteral("-");
         text.remove(0, 1);
     }
+    // Points between groups of three, as French desks write thousands, when nothing else can be
+    // meant: a comma follows for the cents ("1.250,00"), or there are two of them ("1.250.000").
+    if (amount) {
+        static const QRegularExpression pointGroups(QStringLiteral("^\\d{1,3}(\\.\\d{3})+(,\\d*)?$"));
+        if (pointGroups.match(text).hasMatch() && (text.contains(u',') || text.count(u'.') > 1))
+            text.remove(u'.');
+    }
     qsizetype separator = -1;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != u',' && text[i] != u'.') continue;
         if (!amount) return refused(notANumber, advice);
-        // "1.250,00", "1,250.00", "1.250.000": which one is the decimal separator is a guess.
+        // "1,250.00", "1.25,5": which one is the decimal separator is a guess.
         if (separator >= 0)
             return refused("est ambigu", "tapez un seul séparateur, avant les centimes, "
                                          "par exemple 1250,00");

@@ -311,8 +311,16 @@ void TSearchPanel::ngSearchCellClick(int, int row) {
 
 bool TSearchPanel::openRow(int row) {
     if (row < 0 || row >= ngSearch->rowCount()) return false;
-    // What was typed into the record on screen must not be dropped by the reload.
-    if (F.JvXPBtnSave->isEnabled() && SaveChanges && !SaveChanges()) return false;
+    // What was typed into the record on screen must not be dropped by the reload. A new record is
+    // not saved unasked: it may be the very duplicate of the customer the user is about to open.
+    if (F.JvXPBtnSave->isEnabled()) {
+        const QString question = QStringLiteral(
+            "La nouvelle fiche n'est pas enregistrée.\r\nL'enregistrer avant d'ouvrir la fiche "
+            "trouvée ?");
+        if (!F.State.FlagNewEnreg && SaveChanges && !SaveChanges()) return false;
+        if (F.State.FlagNewEnreg && ConfirmLeave && !ConfirmLeave(question, QStringLiteral("Recherche")))
+            return false;
+    }
     const QString id = Cell(row, ngsIndex);
     if (customerRecord())
         F.SetIdClient(id);

@@ -33,6 +33,8 @@ public:
     std::function<void()> Reload;
     // Saves the changes of the record on screen before another one replaces it; false keeps it.
     std::function<bool()> SaveChanges;
+    // Asks whether to save the changes on screen, drop them or stay; false keeps the record.
+    std::function<bool(const QString& question, const QString& caption)> ConfirmLeave;
 
     int SearchOption = 0;
     int SearchMaxRows = 50;

@@ -45,7 +45,8 @@ QString describe(CURLcode code) {
         {CURLE_RECV_ERROR, "Réponse du serveur interrompue"},
         {CURLE_SEND_ERROR, "Envoi de la requête interrompu"},
         {CURLE_SSL_CONNECT_ERROR, "Connexion sécurisée au serveur impossible"},
-        {CURLE_PEER_FAILED_VERIFICATION, "Connexion sécurisée au serveur impossible"},
+        {CURLE_PEER_FAILED_VERIFICATION,
+         "Certificat du serveur non reconnu : connexion refusée (voir ServerCAFile)"},
         {CURLE_TOO_MANY_REDIRECTS, "Le serveur renvoie sans fin vers une autre adresse"},
         {CURLE_OUT_OF_MEMORY, "Mémoire insuffisante pour la requête"},
     };
@@ -97,6 +98,7 @@ struct CurlSession::Impl {
     CURLSH* share = nullptr;
     CURLM* multi = nullptr;
     QByteArray proxy;
+    QByteArray authorization, caFile;
     int active = 0;
     std::map<CURL*, CURLcode> finished;
 
@@ -122,6 +124,11 @@ CurlSession::~CurlSession() {
 
 void CurlSession::SetProxy(const QString& host, int port) {
     d->proxy = host.isEmpty() ? QByteArray() : (host + u':' + QString::number(port)).toUtf8();
+}
+
+void CurlSession::SetServerCredentials(const QByteArray& token, const QString& caFile) {
+    d->authorization = token.isEmpty() ? QByteArray() : "Authorization: Bearer " + token;
+    d->caFile = caFile.toLocal8Bit();
 }
 
 void CurlSession::DropConnection() {
@@ -165,7 +172,9 @@ CurlSession::Result CurlSession::Perform(const QByteArray& url, const MultipartF
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    if (!d->caFile.isEmpty()) curl_easy_setopt(easy, CURLOPT_CAINFO, d->caFile.constData());
     curl_slist* headers = curl_slist_append(nullptr, "Accept: text/html, */*");
+    if (!d->authorization.isEmpty()) headers = curl_slist_append(headers, d->authorization.constData());
     curl_mime* mime = nullptr;
     if (form) {
         mime = curl_mime_init(easy);
@@ -228,6 +237,7 @@ CurlSession::Result CurlSession::Perform(const QByteArray& url, const MultipartF
     } else if (status >= 400) {
         result.error = describeStatus(status);
         result.detail = QStringLiteral("HTTP %1").arg(status);
+        result.body = std::move(transfer.body);
     } else {
         result.ok = true;
         result.body = std::move(transfer.body);

@@ -15,7 +15,7 @@ class CurlSession {
 public:
     struct Result {
         bool ok = false;
-        QByteArray body;
+        QByteArray body; // also what the server said with an HTTP error
         QString error;  // a short French sentence, when not ok
         QString detail; // for the trace: libcurl's own words, or the status or time-out, when not ok
     };
@@ -26,6 +26,9 @@ public:
     CurlSession& operator=(const CurlSession&) = delete;
 
     void SetProxy(const QString& host, int port);
+    // The account's token, sent as "Authorization: Bearer" with every request (empty: none), and
+    // the file of the certificate authority that vouches for an HTTPS server (empty: the system's).
+    void SetServerCredentials(const QByteArray& token, const QString& caFile);
     void DropConnection();
 
     // 0 = no read time-out. A null form sends GET with the content type "text/html".

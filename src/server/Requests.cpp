@@ -63,10 +63,20 @@ QString failureText(const CurlSession::Result& answer) {
                                    : answer.error + QStringLiteral(" (") + answer.detail + u')';
 }
 
+// Why the server refused a request, when it said so in its answer (an account refused, say).
+QString refusalOf(const CurlSession::Result& answer) {
+    const QString items = logItemsOf(platform::fromWin1252(answer.body));
+    return items.isEmpty() ? QString() : QStringLiteral(" - ") + items;
+}
+
 } // namespace
 
 void MultipartForm::AddField(const QString& name, const QString& value) {
     parts.push_back({name, platform::toWin1252(value), {}, {}});
+}
+
+void MultipartForm::AddRawField(const QString& name, QByteArray data) {
+    parts.push_back({name, std::move(data), {}, {}});
 }
 
 void MultipartForm::AddFile(const QString& name, const QString& fileName, QByteArray data,
@@ -94,6 +104,13 @@ struct Requests::Impl {
         }
     }
 
+    CurlSession::Result post(const QString& url, const MultipartForm& form) {
+        startRequest();
+        CurlSession::Result answer = session.Perform(wireAddress(url), &form, kReadTimeoutMs);
+        if (!answer.ok) host.WriteTrace(QStringLiteral("HttpPost Exception : ") + failureText(answer));
+        return answer;
+    }
+
     // Writes the answer and sets the warning line from its LogItems, after `warning`.
     bool store(const QByteArray& answer, const QString& file, QString warning) {
         const QByteArray stored = withLatin1Declaration(answer);
@@ -116,6 +133,9 @@ Requests::~Requests() = default;
 void Requests::SetProxy(const QString& host, int port) {
     d->session.SetProxy(host, port);
 }
+void Requests::SetServerCredentials(const QByteArray& token, const QString& caFile) {
+    d->session.SetServerCredentials(token, caFile);
+}
 void Requests::DropConnection() {
     d->session.DropConnection();
 }
@@ -131,7 +151,7 @@ bool Requests::HttpExecute(const QString& address, const QString& file) {
         if (attempt > 1) d->pause(kPauseMs);
         answer = d->session.Perform(wire, nullptr, kReadTimeoutMs);
         if (!answer.ok) {
-            d->host.SetWarningLine(QStringLiteral("Exception : ") + answer.error);
+            d->host.SetWarningLine(QStringLiteral("Exception : ") + answer.error + refusalOf(answer));
             d->host.WriteTrace(QStringLiteral("HttpExecute Exception : ") + failureText(answer));
             return false;
         }
@@ -146,17 +166,23 @@ bool Requests::HttpExecute(const QString& address, const QString& file) {
 bool Requests::HttpPost(const QString& address, const QString& file, const MultipartForm& form) {
     const QString url = escapedAddress(address);
     d->host.WriteTrace(QStringLiteral("HttpPost : ") + url + QStringLiteral(" -> ") + file);
-    d->startRequest();
-    CurlSession::Result answer = d->session.Perform(wireAddress(url), &form, kReadTimeoutMs);
+    const CurlSession::Result answer = d->post(url, form);
     if (!answer.ok) {
         // The file carries the agreed failure text; the warning line says it too, so that no
         // caller takes a failed transfer for a success.
-        d->host.WriteTrace(QStringLiteral("HttpPost Exception : ") + failureText(answer));
         d->store(platform::toWin1252(u" - Erreur de transfert sur le serveur "), file, {});
-        d->host.SetWarningLine(QStringLiteral("Exception : ") + answer.error);
+        d->host.SetWarningLine(QStringLiteral("Exception : ") + answer.error + refusalOf(answer));
         return false;
     }
     return d->store(answer.body, file, {});
+}
+
+std::optional<QString> Requests::PostForm(const QString& address, const MultipartForm& form) {
+    const QString url = escapedAddress(address);
+    d->host.WriteTrace(QStringLiteral("PostForm : ") + url);
+    const CurlSession::Result answer = d->post(url, form);
+    if (!answer.ok) return std::nullopt;
+    return platform::fromWin1252(answer.body);
 }
 
 bool Requests::HttpGetCached(const QString& address, const QString& file) {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace server {
@@ -20,7 +21,10 @@ struct MultipartForm {
     };
     std::vector<Part> parts;
 
+    // The text in Windows-1252, as every script reads it.
     void AddField(const QString& name, const QString& value);
+    // Bytes the caller has already encoded, sent as they are.
+    void AddRawField(const QString& name, QByteArray data);
     void AddFile(const QString& name, const QString& fileName, QByteArray data,
                  const QString& contentType = QStringLiteral("image/jpeg"));
 };
@@ -34,6 +38,7 @@ public:
 
     // An empty host switches the proxy off.
     void SetProxy(const QString& host, int port);
+    void SetServerCredentials(const QByteArray& token, const QString& caFile);
     // Closes the open connection; the next request opens a new one (cookies are kept).
     void DropConnection();
 
@@ -45,6 +50,9 @@ public:
     bool HttpExecute(const QString& address, const QString& file);
     // One multipart POST; when it fails the file holds " - Erreur de transfert sur le serveur ".
     bool HttpPost(const QString& address, const QString& file, const MultipartForm& form);
+    // One multipart POST to an address of its own (not a script of the server): no response file,
+    // no warning line; the answer as text, or nothing when the transfer failed (the trace says why).
+    std::optional<QString> PostForm(const QString& address, const MultipartForm& form);
     // HttpExecute unless the file is less than twelve hours old (Ctrl held forces the request).
     bool HttpGetCached(const QString& address, const QString& file);
     // Refreshes XmlEquip.xml and XmlStruct.xml in TempDir.

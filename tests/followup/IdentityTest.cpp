@@ -34,3 +34,21 @@ TEST_F(FollowUpTest, OnlyTheFormOfAddressChangedMarksItForSaving) {
     EXPECT_TRUE(w->JvXPBtnSave->isEnabled());
     EXPECT_EQ(DescOf(7, "CliCivilite").CurValue, "M.");
 }
+
+TEST_F(FollowUpTest, TheHeaderFollowsTheTypedEmailMobileAndHomeTelephone) {
+    OpenCustomer("30");
+    const struct {
+        const char* field;
+        const char* typed;
+        QLineEdit* app::TAxGarvex::*header;
+        const char* shown;
+    } cases[] = {
+        {"aCliEmail", "Marie.Dupont@Example.fr", &app::TAxGarvex::xcInfoField1, "marie.dupont@example.fr"},
+        {"aCliMobile", "0612345678", &app::TAxGarvex::xcInfoField2, "06.12.34.56.78"},
+        {"aCliTelDom", "0320123456", &app::TAxGarvex::xcInfoField3, "03.20.12.34.56"},
+    };
+    for (const auto& c : cases) {
+        platform::SetControlText(Field(6, c.field), c.typed);
+        EXPECT_EQ((w.get()->*c.header)->text(), c.shown) << c.field;
+    }
+}

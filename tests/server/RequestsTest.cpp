@@ -4,6 +4,7 @@
 #include "platform/Win1252.h"
 #include "server/TagReader.h"
 #include "support/QtPrinters.h"
+#include "support/RecordingHost.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,24 +25,7 @@ using namespace std::literals;
 
 namespace {
 
-struct TestHost : RequestHost {
-    QString warning = "not set";
-    QStringList traces;
-    int idle = 0;
-    bool ctrl = false;
-    QString client;
-    QString temp;
-    int pumps = 0;
-
-    void SetWarningLine(const QString& text) override { warning = text; }
-    QString WarningLine() const override { return warning; }
-    void WriteTrace(const QString& message) override { traces << message; }
-    int& IdleSeconds() override { return idle; }
-    bool CtrlHeld() const override { return ctrl; }
-    void ProcessEvents() override { ++pumps; }
-    QString idClient() const override { return client; }
-    QString TempDir() const override { return temp; }
-};
+using TestHost = RecordingHost;
 
 // A real HTTP server on an ephemeral loopback port, answering what each test tells it.
 class RequestsTest : public ::testing::Test {

@@ -15,7 +15,8 @@ struct DemoFolder {
     QString base; // the BaseHRef of the server
 
     explicit DemoFolder(bool photos,
-                        int vehiclesPerDealership = webserver::demo::DemoOptions{}.vehiclesPerDealership) {
+                        int vehiclesPerDealership = webserver::demo::DemoOptions{}.vehiclesPerDealership,
+                        int customersPerDealership = webserver::demo::DemoOptions{}.customersPerDealership) {
         qputenv("APPDATA", dir.path().toUtf8());
         qputenv("TEMP", dir.filePath("temp").toUtf8());
         QDir().mkpath(dir.filePath("Garvex"));
@@ -25,6 +26,7 @@ struct DemoFolder {
         demo.photosDir = dir.filePath("photos").toStdString();
         demo.photos = photos;
         demo.vehiclesPerDealership = vehiclesPerDealership;
+        demo.customersPerDealership = customersPerDealership;
         webserver::demo::createDemo(demo);
         base = QStringLiteral("http://127.0.0.1:%1/").arg(web.start(demo.dbPath, demo.photosDir));
     }

@@ -3,6 +3,7 @@
 #include "WebServerFixture.h"
 
 #include "server/Requests.h"
+#include "support/RecordingHost.h"
 #include "server/SqlLiterals.h"
 #include "webserver/PhotoGenerator.h"
 
@@ -13,18 +14,7 @@
 namespace webserver::test {
 namespace {
 
-struct Host : server::RequestHost {
-    QString warning, client, temp;
-    int idle = 0;
-    void SetWarningLine(const QString& text) override { warning = text; }
-    QString WarningLine() const override { return warning; }
-    void WriteTrace(const QString&) override {}
-    int& IdleSeconds() override { return idle; }
-    bool CtrlHeld() const override { return false; }
-    void ProcessEvents() override {}
-    QString idClient() const override { return client; }
-    QString TempDir() const override { return temp; }
-};
+using Host = RecordingHost;
 
 class ClientRequests : public WebServerTest {
     void adjust(ServerOptions& o) override { o.busyTimeout = std::chrono::milliseconds(100); }

@@ -32,6 +32,30 @@ TEST(Dialect, TranslatesEachConstructOfTheClientDialect) {
     }
 }
 
+TEST(Dialect, AGroupKeptByEqualitiesOfItsColumnsIsLookedUpBeforeTheGrouping) {
+    const Case cases[] = {
+        {"select count(idClient) as cpt from tClients group by CliNom having (CliNom='O''NEIL')",
+         "select count ( idClient ) as cpt from tClients WHERE ( CliNom = 'O''NEIL' ) "
+         "group by CliNom having ( CliNom = 'O''NEIL' )"},
+        {"select count(idClient) as cpt from tClients group by CliNom, CliPrenom "
+         "having (CliNom='DUPONT') and (CliPreNom='JEAN')",
+         "select count ( idClient ) as cpt from tClients WHERE ( CliNom = 'DUPONT' ) and ( CliPreNom = 'JEAN' ) "
+         "group by CliNom , CliPrenom having ( CliNom = 'DUPONT' ) and ( CliPreNom = 'JEAN' )"},
+        // Left as written: a WHERE of its own, an aggregate, a column not grouped, another comparison.
+        {"select count(*) from T where a=1 group by b having (b='x')",
+         "select count ( * ) from T where a = 1 group by b having ( b = 'x' )"},
+        {"select b from T group by b having (count(*)=2)", "select b from T group by b having ( count ( * ) = 2 )"},
+        {"select b from T group by b having (c='x')", "select b from T group by b having ( c = 'x' )"},
+        {"select b from T group by b having (b>'x')", "select b from T group by b having ( b > 'x' )"},
+        {"select b from T group by b having (b='x') or (b='y')",
+         "select b from T group by b having ( b = 'x' ) or ( b = 'y' )"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.access);
+        EXPECT_EQ(translate(c.access, false).sql, c.sqlite);
+    }
+}
+
 TEST(Dialect, MapsNewIdPlaceholdersToTheirColumns) {
     const Statement st = translate("Insert into tVehicles (NVO, idTVO, TypeVO, idVO, idOwner, Concession) "
                                    "Values (12, :NewID, 1, :NewIDbis, 1000001, 'MER')",

@@ -66,8 +66,8 @@ private:
 };
 
 // The port the program reports it listens on; 0 before it does.
-inline int portOf(const std::string& output) {
-    const std::string marker = "listening on 127.0.0.1:";
+inline int portOf(const std::string& output, const std::string& address = "127.0.0.1") {
+    const std::string marker = "listening on " + address + ":";
     const auto p = output.find(marker);
     return p == std::string::npos ? 0 : std::stoi(output.substr(p + marker.size()));
 }

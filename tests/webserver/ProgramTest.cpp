@@ -1,5 +1,10 @@
 // The program garvex-webserver as a user starts it.
 #include "Program.h"
+#include "server/Requests.h"
+#include "support/RecordingHost.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <filesystem>
 #include <fstream>
@@ -65,6 +70,56 @@ TEST_F(ProgramTest, BadDatabaseFilesAreReportedAndLeftAlone) {
 
     Program usage({"--port", "99999", "--db", m_db});
     EXPECT_EQ(usage.exitCode(), 2);
+}
+
+using Host = RecordingHost;
+
+TEST_F(ProgramTest, AnOpenAddressNeedsTlsAndTheClientTrustsOnlyACertificateItCanVerify) {
+    Program open({"--db", m_db, "--bind", "0.0.0.0", "--port", "0"});
+    EXPECT_EQ(open.exitCode(), 2);
+    EXPECT_NE(open.readUntil("").find("Écoute sur 0.0.0.0 refusée sans TLS"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(m_db));
+
+    const std::string cert = (m_dir / "cert.pem").string(), key = (m_dir / "key.pem").string();
+    const std::string openssl = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                                "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert +
+                                " 2>/dev/null";
+    ASSERT_EQ(std::system(openssl.c_str()), 0);
+    Program server({"--db", m_db, "--init-demo", "--port", "0", "--demo-vehicles", "10", "--demo-customers", "10",
+                    "--cert", cert, "--key", key});
+    const std::string output = server.readUntil("\n" "garvex-webserver: URLImages");
+    const int port = portOf(output);
+    ASSERT_GT(port, 0) << output;
+    EXPECT_NE(output.find("garvex-webserver: https://127.0.0.1:" + std::to_string(port) + "/"), std::string::npos);
+
+    QTemporaryDir temp;
+    Host host;
+    host.temp = temp.path();
+    const QString address =
+        QString("https://127.0.0.1:%1/AxInfoStruct?XMLC_OutputFormat=XML&UserConcession=MER").arg(port);
+    const QString file = temp.filePath("XmlStruct.xml");
+    {
+        server::Requests requests(host);
+        EXPECT_FALSE(requests.HttpExecute(address, file));
+        EXPECT_EQ(host.warning, "Exception : Certificat du serveur non reconnu : connexion refusée (voir ServerCAFile)");
+        requests.SetServerCredentials({}, QString::fromStdString(cert));
+        EXPECT_TRUE(requests.HttpExecute(address, file)) << host.warning.toStdString();
+        requests.DropConnection();
+    }
+    QFile answer(file);
+    ASSERT_TRUE(answer.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(answer.readAll().contains("<axStruct>"));
+    // Plain HTTP gets nothing from an HTTPS server.
+    httplib::Client plain("127.0.0.1", port);
+    EXPECT_FALSE(plain.Get("/AxInfoStruct?XMLC_OutputFormat=XML&UserConcession=MER"));
+    server.terminate();
+    EXPECT_EQ(server.exitCode(), 0);
+
+    // On a network the operator trusts, --insecure opens it without TLS.
+    Program trusted({"--db", m_db, "--bind", "0.0.0.0", "--insecure", "--port", "0"});
+    EXPECT_GT(portOf(trusted.readUntil("garvex-webserver: URLImages"), "0.0.0.0"), 0);
+    trusted.terminate();
+    EXPECT_EQ(trusted.exitCode(), 0);
 }
 
 } // namespace
