@@ -1,5 +1,6 @@
 #include "webserver/Server.h"
 
+#include "webserver/Accounts.h"
 #include "webserver/ClientSql.h"
 #include "webserver/Database.h"
 #include "webserver/PhotoStore.h"
@@ -71,14 +72,13 @@ const char* statusText(int status) {
     }
 }
 
-// A name or address that only this machine can reach.
+} // namespace
+
 bool isLoopback(const std::string& address) {
     if (address == "localhost" || address == "::1" || address == "[::1]") return true;
     in_addr ip{};
     return inet_pton(AF_INET, address.c_str(), &ip) == 1 && (ntohl(ip.s_addr) >> 24) == 127;
 }
-
-} // namespace
 
 struct Server::Impl {
     std::unique_ptr<Database> db;
@@ -106,12 +106,49 @@ struct Server::Impl {
         return run();
     }
 
+    // With accounts on: why the request is refused, empty when its token is in use and the UserID it
+    // names, if any, is the token's user.
+    std::string refusal(const httplib::Request& req, const Params& params) {
+        constexpr std::string_view kBearer = "Bearer ";
+        const std::string header = req.get_header_value("Authorization");
+        std::string user;
+        if (header.starts_with(kBearer)) {
+            try {
+                user = accounts::userOfToken(*db, std::string_view(header).substr(kBearer.size()));
+            } catch (const std::exception& e) {
+                return std::string("Accès refusé : les jetons ne peuvent pas être vérifiés (") + e.what() + ")";
+            }
+        }
+        if (user.empty()) return "Accès refusé : jeton absent, inconnu ou révoqué (clé ServerToken du poste)";
+        const std::string named = param(params, "UserID");
+        if (!named.empty() && named != user)
+            return "Accès refusé : le jeton du poste n'est pas celui de l'utilisateur " + named;
+        return {};
+    }
+    void refuse(httplib::Response& res, const std::string& why) {
+        res.status = 401;
+        res.set_header("WWW-Authenticate", "Bearer");
+        xml(res, logItemsAnswer({why}));
+    }
+
     void routes() {
+        // With accounts on, nothing but the published photos answers without a token in use.
+        http->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            if (!options.requireToken || req.path.starts_with(kPhotoPath)) return httplib::Server::HandlerResponse::Unhandled;
+            const std::string why = refusal(req, parameters(req).params);
+            if (why.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            refuse(res, why);
+            return httplib::Server::HandlerResponse::Handled;
+        });
         // A script answers GET (the client's requests) and POST (a form, for statements too long
         // for an address).
         const auto script = [this](const char* name, auto handler) {
             const auto wrapped = [this, name, handler](const httplib::Request& req, httplib::Response& res) {
                 const Request r = parameters(req);
+                // A posted UserID comes with the body, read after the check before routing.
+                if (const std::string why = options.requireToken && req.method == "POST" ? refusal(req, r.params) : "";
+                    !why.empty())
+                    return refuse(res, why);
                 observe(name, r.params);
                 xml(res, handler(r.params, r.fromForm));
             };

@@ -1,6 +1,7 @@
 // garvex-webserver --db FILE|postgresql://... [--port N] [--bind ADDR] [--photos DIR] [--init-demo]
 //                  [--demo-vehicles N] [--demo-customers N] [--cert FILE --key FILE] [--insecure]
 //                  | --help | --version
+#include "webserver/Accounts.h"
 #include "webserver/Database.h"
 #include "webserver/DemoLoader.h"
 #include "webserver/Server.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-enum Exit { Ok = 0, Usage = 2, NoDatabase = 3, NoPort = 4, DemoFailed = 5 };
+enum Exit { Ok = 0, Usage = 2, NoDatabase = 3, NoPort = 4, DemoFailed = 5, AccountFailed = 6 };
 
 const char* kUsage =
     "usage : garvex-webserver --db FICHIER|postgresql://UTILISATEUR@HOTE:PORT/BASE [--port N] [--bind "
@@ -26,6 +27,10 @@ const char* kUsage =
     "  --bind ADRESSE    adresse d'écoute (127.0.0.1 par défaut ; une autre demande --cert et --key)\n"
     "  --cert FICHIER, --key FICHIER : certificat et clé (PEM) : le serveur répond en HTTPS\n"
     "  --insecure        accepte une adresse autre que 127.0.0.1 sans TLS (réseau sûr seulement)\n"
+    "  --require-token   chaque requête doit porter le jeton d'un utilisateur (par défaut dès que\n"
+    "                    --bind n'est pas une adresse locale)\n"
+    "  --issue-token UTILISATEUR   crée un jeton pour cet utilisateur, l'affiche une fois et s'arrête\n"
+    "  --revoke-token UTILISATEUR  met fin aux jetons de cet utilisateur et s'arrête\n"
     "  --photos DOSSIER  dossier des photos (par défaut : photos/ à côté de la base SQLite,\n"
     "                    photos/ dans le dossier courant pour PostgreSQL)\n"
     "  --init-demo       crée la base (nouveau fichier) et y charge la concession de démonstration\n"
@@ -41,6 +46,30 @@ std::string describedDatabase(const std::string& location) {
     const auto colon = location.find(':', scheme + 3);
     if (at == std::string::npos || colon == std::string::npos || colon > at) return location;
     return location.substr(0, colon) + location.substr(at);
+}
+
+// --issue-token and --revoke-token: the token is printed once, on standard output alone, so that
+// it can be piped into the desk's INI file.
+int manageAccounts(const std::string& location, const std::string& issueFor, const std::string& revokeFor) {
+    try {
+        webserver::Database db(location, {});
+        if (!revokeFor.empty()) {
+            const int ended = webserver::accounts::revokeTokens(db, revokeFor);
+            std::cerr << "garvex-webserver: " << ended << " jeton(s) de l'utilisateur " << revokeFor << " révoqué(s)\n";
+        }
+        if (!issueFor.empty()) {
+            std::cout << webserver::accounts::issueToken(db, issueFor) << std::endl;
+            std::cerr << "garvex-webserver: jeton créé pour l'utilisateur " << issueFor
+                      << " ; à mettre dans ServerToken du fichier INI du poste, il ne sera plus affiché\n";
+        }
+        return Ok;
+    } catch (const webserver::DatabaseError& e) {
+        std::cerr << "garvex-webserver: " << e.what() << "\n";
+        return NoDatabase;
+    } catch (const std::exception& e) {
+        std::cerr << "garvex-webserver: " << e.what() << "\n";
+        return AccountFailed;
+    }
 }
 
 int usage(const std::string& message) {
@@ -66,6 +95,8 @@ int main(int argc, char** argv) {
     webserver::ServerOptions options;
     options.port = 8080;
     bool initDemo = false;
+    bool requireToken = false;
+    std::string issueFor, revokeFor;
     webserver::demo::DemoOptions demo;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -93,6 +124,12 @@ int main(int argc, char** argv) {
             if (!value(options.keyFile)) return usage("--key attend un fichier de clé");
         } else if (arg == "--insecure") {
             options.insecure = true;
+        } else if (arg == "--require-token") {
+            requireToken = true;
+        } else if (arg == "--issue-token") {
+            if (!value(issueFor)) return usage("--issue-token attend un identifiant d'utilisateur");
+        } else if (arg == "--revoke-token") {
+            if (!value(revokeFor)) return usage("--revoke-token attend un identifiant d'utilisateur");
         } else if (arg == "--bind") {
             if (!value(options.bindAddress)) return usage("--bind attend une adresse");
         } else if (arg == "--port") {
@@ -112,6 +149,9 @@ int main(int argc, char** argv) {
             webserver::isPostgresAddress(options.dbPath)
                 ? std::filesystem::absolute("photos").string()
                 : (std::filesystem::absolute(options.dbPath).parent_path() / "photos").string();
+
+    options.requireToken = requireToken || !webserver::isLoopback(options.bindAddress);
+    if (!issueFor.empty() || !revokeFor.empty()) return manageAccounts(options.dbPath, issueFor, revokeFor);
 
     if (initDemo) {
         demo.dbPath = options.dbPath;
@@ -161,6 +201,7 @@ int main(int argc, char** argv) {
     }
     std::cout << "garvex-webserver: listening on " << options.bindAddress << ":" << port << std::endl;
     std::cout << "garvex-webserver: base " << describedDatabase(options.dbPath) << std::endl;
+    if (options.requireToken) std::cout << "garvex-webserver: jeton exigé à chaque requête (comptes)" << std::endl;
     const char* scheme = options.certFile.empty() ? "http" : "https";
     std::cout << "garvex-webserver: " << scheme << "://" << options.bindAddress << ":" << port << "/" << std::endl;
     std::cout << "garvex-webserver: URLImages " << scheme << "://" << options.bindAddress << ":" << port << webserver::kPhotoPath

@@ -115,11 +115,35 @@ TEST_F(ProgramTest, AnOpenAddressNeedsTlsAndTheClientTrustsOnlyACertificateItCan
     server.terminate();
     EXPECT_EQ(server.exitCode(), 0);
 
-    // On a network the operator trusts, --insecure opens it without TLS.
+    // On a network the operator trusts, --insecure opens it without TLS, accounts still on.
     Program trusted({"--db", m_db, "--bind", "0.0.0.0", "--insecure", "--port", "0"});
-    EXPECT_GT(portOf(trusted.readUntil("garvex-webserver: URLImages"), "0.0.0.0"), 0);
+    const std::string opened = trusted.readUntil("garvex-webserver: URLImages");
+    EXPECT_GT(portOf(opened, "0.0.0.0"), 0);
+    EXPECT_NE(opened.find("jeton exigé à chaque requête"), std::string::npos);
     trusted.terminate();
     EXPECT_EQ(trusted.exitCode(), 0);
+}
+
+TEST_F(ProgramTest, ATokenIsPrintedOnceForAKnownUserAndRevoked) {
+    Program demo({"--db", m_db, "--init-demo", "--port", "0", "--demo-vehicles", "5", "--demo-customers", "5"});
+    ASSERT_GT(portOf(demo.readUntil("listening on")), 0);
+    demo.terminate();
+    EXPECT_EQ(demo.exitCode(), 0);
+
+    Program issue({"--db", m_db, "--issue-token", "1000003"});
+    EXPECT_EQ(issue.exitCode(), 0);
+    const std::string out = issue.readUntil("");
+    const auto first = out.find_first_of("0123456789abcdef");
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.substr(first, 64).find_first_not_of("0123456789abcdef"), std::string::npos) << out;
+    EXPECT_NE(out.find("il ne sera plus affiché"), std::string::npos);
+
+    Program unknown({"--db", m_db, "--issue-token", "999"});
+    EXPECT_EQ(unknown.exitCode(), 6);
+    EXPECT_NE(unknown.readUntil("").find("Utilisateur inconnu : 999"), std::string::npos);
+    Program revoke({"--db", m_db, "--revoke-token", "1000003"});
+    EXPECT_EQ(revoke.exitCode(), 0);
+    EXPECT_NE(revoke.readUntil("").find("1 jeton(s) de l'utilisateur 1000003 révoqué(s)"), std::string::npos);
 }
 
 } // namespace
