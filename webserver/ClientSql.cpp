@@ -6,6 +6,7 @@
 #include "webserver/Text.h"
 #include "webserver/XmlAnswer.h"
 
+#include <cctype>
 #include <charconv>
 
 namespace webserver {
@@ -38,7 +39,7 @@ struct WriteResult {
 // Runs an INSERT, UPDATE or DELETE in a transaction of its own, with its new identifiers filled.
 // `requireRow`: an INSERT that inserted nothing is refused (AxInsert must answer a new number).
 WriteResult write(Database& db, const sql::Statement& st, const Confinement& rules, const SqlLimits& limits,
-                  bool requireRow, const AroundCommit& aroundCommit) {
+                  bool requireRow, const AroundCommit& aroundCommit, bool bulk = false) {
     auto conn = db.acquire();
     Transaction tx(*conn);
     WriteResult result;
@@ -54,6 +55,10 @@ WriteResult write(Database& db, const sql::Statement& st, const Confinement& rul
         while (stmt->step()) {
         }
         result.changes = stmt->changes();
+        if (!bulk && st.kind != StatementKind::Insert && result.changes > limits.maxChangedRows)
+            throw SqlError("Instruction refusée, rien n'a été changé : elle aurait modifié " +
+                           std::to_string(result.changes) + " lignes, plus que les " +
+                           std::to_string(limits.maxChangedRows) + " d'une fiche et de ses lignes");
         if (requireRow && result.changes == 0)
             throw SqlError(
                 "Aucune ligne insérée : l'instruction INSERT n'a rien ajouté, aucun nouveau numéro à rendre");
@@ -68,6 +73,25 @@ WriteResult write(Database& db, const sql::Statement& st, const Confinement& rul
     else
         commit();
     return result;
+}
+
+// The sweep of cancelled orders without a buyer, as the client sends it (blanks and letter case
+// aside): the one statement allowed to change more rows than a record has.
+bool isOrderSweep(std::string_view sqlText) {
+    static constexpr std::string_view kSweep =
+        "DELETE * FROM TVEHICLES WHERE (((TYPEVO)=2) AND ((ACHETEUR) IS NULL) AND ((DATEANNULATION) IS NOT NULL));";
+    std::string normal;
+    bool blank = false;
+    for (const char c : sqlText) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            blank = !normal.empty();
+            continue;
+        }
+        if (blank) normal += ' ';
+        blank = false;
+        normal += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return normal == kSweep;
 }
 
 } // namespace
@@ -123,7 +147,7 @@ std::string runAxUpdate(Database& db, std::string_view sqlText, bool fromForm, c
         const std::initializer_list<StatementKind> kinds = {StatementKind::Insert, StatementKind::Update,
                                                                    StatementKind::Delete};
         const sql::Statement st = translated(sqlText, fromForm, db.dialect(), limits, kinds, "AxUpdate");
-        const WriteResult r = write(db, st, Confinement{kinds, {}}, limits, false, {});
+        const WriteResult r = write(db, st, Confinement{kinds, {}}, limits, false, {}, isOrderSweep(sqlText));
         // An UPDATE meets its row unless someone removed it or changed its key meanwhile: the
         // client must not take the edit as saved. Deleting nothing is no fault (a vehicle without
         // photos, no order to sweep).

@@ -19,6 +19,10 @@ struct SqlLimits {
     int maxExpressionDepth = 100;
     int maxLikePatternBytes = 200; // SQLite's LIKE compares in time of text length x pattern length
     std::size_t maxAnswerBytes = 4 * 1024 * 1024;
+    // The most rows one UPDATE or DELETE may change: the client changes one record and its lines
+    // at once (a vehicle's photos and costs); the sweep of cancelled orders is the one bulk
+    // statement it sends. Past it the statement is rolled back and refused.
+    long long maxChangedRows = 500;
     // Client statements running at once (the two cores cannot run more any faster); the next one
     // waits this long for a free slot before it is refused.
     std::size_t statementsAtOnce = 4;

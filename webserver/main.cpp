@@ -31,6 +31,7 @@ const char* kUsage =
     "                    --bind n'est pas une adresse locale)\n"
     "  --issue-token UTILISATEUR   crée un jeton pour cet utilisateur, l'affiche une fois et s'arrête\n"
     "  --revoke-token UTILISATEUR  met fin aux jetons de cet utilisateur et s'arrête\n"
+    "  --max-changed-rows N  lignes qu'une instruction UPDATE ou DELETE peut changer (500 par défaut)\n"
     "  --photos DOSSIER  dossier des photos (par défaut : photos/ à côté de la base SQLite,\n"
     "                    photos/ dans le dossier courant pour PostgreSQL)\n"
     "  --init-demo       crée la base (nouveau fichier) et y charge la concession de démonstration\n"
@@ -124,6 +125,10 @@ int main(int argc, char** argv) {
             if (!value(options.keyFile)) return usage("--key attend un fichier de clé");
         } else if (arg == "--insecure") {
             options.insecure = true;
+        } else if (arg == "--max-changed-rows") {
+            int rows = 0;
+            if (!value(v) || !readInt(v, 1, 100000000, rows)) return usage("--max-changed-rows attend un nombre positif");
+            options.limits.maxChangedRows = rows;
         } else if (arg == "--require-token") {
             requireToken = true;
         } else if (arg == "--issue-token") {

@@ -288,7 +288,41 @@ TEST_P(BusyDatabase, ALockedDatabaseAnswersTheMarkerTheClientRetriesOn) {
     EXPECT_EQ(scalar("SELECT count(*) FROM tClients WHERE CliNom='ATTENTE'"), "1");
 }
 
+// A statement that would change more rows than a record and its lines is rolled back; the sweep of
+// cancelled orders, the one bulk statement of the client, is not.
+class BlastRadius : public WebServerTest {
+    void adjust(ServerOptions& o) override { o.limits.maxChangedRows = 3; }
+};
+
+TEST_P(BlastRadius, AStatementPastTheLimitChangesNothingButTheSweepOfCancelledOrders) {
+    const std::string before = fingerprint();
+    // (PostgreSQL refuses "1=1 OR 1" itself, as a type error.)
+    for (const char* statement : {"DELETE * FROM tActions WHERE 1=1 OR idAction>0", "Delete * From [tClients] where idClient>0",
+                                  "Update tVehicles set Acheteur='X' where (TypeVO=1)"}) {
+        SCOPED_TRACE(statement);
+        const TXml refused = update(statement);
+        EXPECT_TRUE(warning(refused).startsWith("Instruction refusée, rien n'a été changé : elle aurait modifié "))
+            << refused.Document.toStdString();
+    }
+    EXPECT_EQ(fingerprint(), before);
+
+    // Four cancelled orders without buyer: more than the limit, swept all the same.
+    for (const char* batch : {"LIMIT 2", "LIMIT 2 OFFSET 2"})
+        EXPECT_EQ(warning(update("Update tVehicles set DateAnnulation=#01/02/2026#, Acheteur=Null where idVO in "
+                                 "(SELECT idVO FROM tVehicles WHERE TypeVO=2 ORDER BY idVO " +
+                                 std::string(batch) + ")")),
+                  "");
+    const std::string cancelled = "SELECT count(*) FROM tVehicles WHERE TypeVO=2 AND Acheteur IS NULL AND "
+                                  "DateAnnulation IS NOT NULL";
+    ASSERT_GE(std::stoi(scalar(cancelled)), 4);
+    const TXml swept = update("DELETE * FROM tVehicles WHERE (((TypeVO)=2) AND ((Acheteur) Is Null) AND "
+                              "((DateAnnulation) Is Not Null));");
+    EXPECT_EQ(warning(swept), "");
+    EXPECT_EQ(scalar(cancelled), "0");
+}
+
 GARVEX_ON_BOTH_BACKENDS(ClientSql);
+GARVEX_ON_BOTH_BACKENDS(BlastRadius);
 GARVEX_ON_BOTH_BACKENDS(BusyDatabase);
 
 } // namespace
