@@ -82,13 +82,14 @@ int revokeTokens(Database& db, const std::string& idUser) {
     return ended;
 }
 
-std::string userOfToken(Database& db, std::string_view token) {
+Account accountOfToken(Database& db, std::string_view token) {
     if (token.size() != 64) return {};
     startSodium();
     auto c = db.acquire();
-    auto q = c->query("SELECT idUser FROM UserTokens WHERE TokenHash = ? AND Revoked IS NULL");
+    auto q = c->query("SELECT t.idUser, u.Concession FROM UserTokens t JOIN Users u ON u.idUser = t.idUser "
+                      "WHERE t.TokenHash = ? AND t.Revoked IS NULL");
     q.bind(1, hashOf(token));
-    return q.step() ? q.text(0) : std::string();
+    return q.step() ? Account{q.text(0), q.text(1)} : Account{};
 }
 
 } // namespace webserver::accounts

@@ -17,7 +17,10 @@ struct AccountError : std::runtime_error {
 std::string issueToken(Database& db, const std::string& idUser);
 // Ends every token of the user; how many were still in use.
 int revokeTokens(Database& db, const std::string& idUser);
-// The user of a token in use, empty for any other text.
-std::string userOfToken(Database& db, std::string_view token);
+// The user of a token in use and the user's dealership; empty for any other text.
+struct Account {
+    std::string user, dealership;
+};
+Account accountOfToken(Database& db, std::string_view token);
 
 } // namespace webserver::accounts

@@ -1,6 +1,7 @@
 #include "webserver/ClientSql.h"
 
 #include "webserver/Confinement.h"
+#include "webserver/RowConfinement.h"
 #include "webserver/ScriptAnswer.h"
 #include "webserver/SqlDialect.h"
 #include "webserver/Text.h"
@@ -17,12 +18,12 @@ using sql::StatementKind;
 
 sql::Statement translated(std::string_view sqlBytes, bool fromForm, sql::Dialect dialect,
                           const SqlLimits& limits, std::initializer_list<StatementKind> allowed,
-                          const char* script) {
+                          const char* script, const std::string& dealership) {
     if (sqlBytes.empty()) throw SqlError("Aucune instruction SQL reçue");
     if (sqlBytes.size() > limits.maxStatementBytes)
         throw SqlError("Instruction SQL trop longue (" + std::to_string(sqlBytes.size()) + " octets, limite " +
                        std::to_string(limits.maxStatementBytes) + ")");
-    sql::Statement st = sql::translate(utf8FromWin1252(sqlBytes), fromForm, dialect);
+    sql::Statement st = sql::translate(utf8FromWin1252(sqlBytes), fromForm, dialect, dealership);
     for (auto k : allowed)
         if (k == st.kind) return st;
     std::string names;
@@ -39,7 +40,7 @@ struct WriteResult {
 // Runs an INSERT, UPDATE or DELETE in a transaction of its own, with its new identifiers filled.
 // `requireRow`: an INSERT that inserted nothing is refused (AxInsert must answer a new number).
 WriteResult write(Database& db, const sql::Statement& st, const Confinement& rules, const SqlLimits& limits,
-                  bool requireRow, const AroundCommit& aroundCommit, bool bulk = false) {
+                  bool requireRow, const AroundCommit& aroundCommit, bool bulk, const std::string& dealership) {
     auto conn = db.acquire();
     Transaction tx(*conn);
     WriteResult result;
@@ -66,6 +67,15 @@ WriteResult write(Database& db, const sql::Statement& st, const Confinement& rul
         // whatever an earlier statement on this pooled connection inserted.
         if (st.newIds.empty() && st.kind == StatementKind::Insert && result.changes > 0)
             result.newId = stmt->insertedKey();
+        if (st.kind == StatementKind::Insert && !dealership.empty())
+            if (const std::string check = sql::insertedRowCheck(st.table, db.dialect()); !check.empty()) {
+                const long long key = result.newId ? result.newId : stmt->insertedKey();
+                auto belongs = conn->query(check);
+                belongs.bind(1, key).bind(2, dealership);
+                if (!belongs.step())
+                    throw SqlError("Ligne refusée : elle se rattache à un client ou à un véhicule qui n'est pas de "
+                                   "votre concession");
+            }
     }
     const auto commit = [&tx] { tx.commit(); };
     if (aroundCommit)
@@ -97,7 +107,7 @@ bool isOrderSweep(std::string_view sqlText) {
 } // namespace
 
 std::string runAxQuery(Database& db, std::string_view sqlText, bool fromForm, std::string_view maxRowsText,
-                       const SqlLimits& limits) {
+                       const SqlLimits& limits, const std::string& dealership) {
     return answering([&] {
         long long maxRows = limits.maxRows;
         if (!maxRowsText.empty()) {
@@ -109,7 +119,7 @@ std::string runAxQuery(Database& db, std::string_view sqlText, bool fromForm, st
             maxRows = std::min(n, limits.maxRows);
         }
         const sql::Statement st =
-            translated(sqlText, fromForm, db.dialect(), limits, {StatementKind::Select}, "AxQuery");
+            translated(sqlText, fromForm, db.dialect(), limits, {StatementKind::Select}, "AxQuery", dealership);
         auto conn = db.acquire();
         Transaction tx(*conn, true);
         const auto stmt = conn->client(st, Confinement{{StatementKind::Select}, {}}, limits);
@@ -142,12 +152,14 @@ std::string runAxQuery(Database& db, std::string_view sqlText, bool fromForm, st
     });
 }
 
-std::string runAxUpdate(Database& db, std::string_view sqlText, bool fromForm, const SqlLimits& limits) {
+std::string runAxUpdate(Database& db, std::string_view sqlText, bool fromForm, const SqlLimits& limits,
+                        const std::string& dealership) {
     return answering([&] {
         const std::initializer_list<StatementKind> kinds = {StatementKind::Insert, StatementKind::Update,
                                                                    StatementKind::Delete};
-        const sql::Statement st = translated(sqlText, fromForm, db.dialect(), limits, kinds, "AxUpdate");
-        const WriteResult r = write(db, st, Confinement{kinds, {}}, limits, false, {}, isOrderSweep(sqlText));
+        const sql::Statement st = translated(sqlText, fromForm, db.dialect(), limits, kinds, "AxUpdate", dealership);
+        const WriteResult r =
+            write(db, st, Confinement{kinds, {}}, limits, false, {}, isOrderSweep(sqlText), dealership);
         // An UPDATE meets its row unless someone removed it or changed its key meanwhile: the
         // client must not take the edit as saved. Deleting nothing is no fault (a vehicle without
         // photos, no order to sweep).
@@ -159,12 +171,12 @@ std::string runAxUpdate(Database& db, std::string_view sqlText, bool fromForm, c
 }
 
 std::string runAxInsert(Database& db, std::string_view sqlText, bool fromForm, const SqlLimits& limits,
-                        const AroundCommit& aroundCommit) {
+                        const std::string& dealership, const AroundCommit& aroundCommit) {
     return answering([&] {
         const sql::Statement st =
-            translated(sqlText, fromForm, db.dialect(), limits, {StatementKind::Insert}, "AxInsert");
+            translated(sqlText, fromForm, db.dialect(), limits, {StatementKind::Insert}, "AxInsert", dealership);
         const WriteResult r =
-            write(db, st, Confinement{{StatementKind::Insert}, {}}, limits, true, aroundCommit);
+            write(db, st, Confinement{{StatementKind::Insert}, {}}, limits, true, aroundCommit, false, dealership);
         return singleValueAnswer("OutParams", "NewID", std::to_string(r.newId));
     });
 }

@@ -46,15 +46,19 @@ void writeUser(XmlAnswer& xml, Connection& c, std::string_view userId) {
     xml.close("GNames");
 }
 
-// The customer section. Without such a customer: every field, empty, when `emptyFields`, else none.
-void writeCustomer(XmlAnswer& xml, Connection& c, long long idClient, bool emptyFields) {
-    auto q = c.query("SELECT * FROM tClients WHERE idClient=?");
-    q.bind(1, idClient);
+// The customer section. Without such a customer (or one of another dealership than `dealership`,
+// when given): every field, empty, when `emptyFields`, else none. True when it was found.
+bool writeCustomer(XmlAnswer& xml, Connection& c, long long idClient, bool emptyFields,
+                   const std::string& dealership) {
+    auto q = c.query("SELECT * FROM tClients WHERE idClient=? AND (?='' OR Concession=?)");
+    q.bind(1, idClient).bind(2, dealership).bind(3, dealership);
     xml.open("TVC");
-    if (q.step()) writeColumns(xml, q);
+    const bool found = q.step();
+    if (found) writeColumns(xml, q);
     else if (emptyFields)
         for (int col = 0; col < q.columns(); ++col) xml.value(q.name(col), "");
     xml.close("TVC");
+    return found;
 }
 
 // The costs of a vehicle summed by type, each with two decimals.
@@ -101,7 +105,8 @@ std::optional<long long> identifier(std::string_view text) {
 std::string today() { return clientDate(isoToday()); }
 
 
-std::string runAxInfoVO(Database& db, std::string_view idTVOText, std::string_view userId, std::string_view idClientText) {
+std::string runAxInfoVO(Database& db, std::string_view idTVOText, std::string_view userId, std::string_view idClientText,
+                        const std::string& dealership) {
     return answering([&] {
         const auto idTVO = identifier(idTVOText);
         if (!idTVO) badIdentifier("de véhicule", idTVOText);
@@ -117,8 +122,9 @@ std::string runAxInfoVO(Database& db, std::string_view idTVOText, std::string_vi
         bool found = false;
         xml.open("tVO");
         {
-            auto q = conn->query("SELECT *, idTVO AS \"idtVO\" FROM tVehicles WHERE idTVO=?");
-            q.bind(1, *idTVO);
+            auto q = conn->query(
+                "SELECT *, idTVO AS \"idtVO\" FROM tVehicles WHERE idTVO=? AND (?='' OR Concession=?)");
+            q.bind(1, *idTVO).bind(2, dealership).bind(3, dealership);
             if (q.step()) {
                 found = true;
                 writeColumns(xml, q);
@@ -151,13 +157,14 @@ std::string runAxInfoVO(Database& db, std::string_view idTVOText, std::string_vi
             writeRows(xml, q, "ImageS", "Image");
         }
         // A customer record opened from the vehicle ("-1") reads its values here: the buyer.
-        if (*idClient == -1) writeCustomer(xml, *conn, buyer, true);
+        if (*idClient == -1) writeCustomer(xml, *conn, buyer, true, dealership);
         xml.close("document");
         return xml.bytes();
     });
 }
 
-std::string runAxInfoCL(Database& db, std::string_view userId, std::string_view idClientText) {
+std::string runAxInfoCL(Database& db, std::string_view userId, std::string_view idClientText,
+                        const std::string& dealership) {
     return answering([&] {
         const auto idClient = identifier(idClientText);
         if (!idClient) badIdentifier("client", idClientText);
@@ -165,18 +172,19 @@ std::string runAxInfoCL(Database& db, std::string_view userId, std::string_view 
         XmlAnswer xml;
         xml.open("document");
         writeUser(xml, *conn, userId);
-        writeCustomer(xml, *conn, *idClient, false);
+        // A customer of another dealership shows nothing, its actions and vehicles neither.
+        const long long shown = writeCustomer(xml, *conn, *idClient, false, dealership) ? *idClient : 0;
         {
             auto q = conn->query("SELECT idAction, DateAction, idCom, TypeAction, SujetAction, CommentaireAction,"
                                  " DateRelance, idComRelance, SujetRelance, PrioriteRelance FROM tActions"
                                  " WHERE idClient=? ORDER BY DateAction DESC, idAction DESC");
-            q.bind(1, *idClient);
+            q.bind(1, shown);
             writeRows(xml, q, "TActS", "TAct");
         }
         {
             auto q = conn->query(
                 "SELECT idTVO AS \"idtVO\", * FROM TVehiclesKundor WHERE idClient=? ORDER BY idTVO");
-            q.bind(1, *idClient);
+            q.bind(1, shown);
             writeRows(xml, q, "TVehS", "TVeh");
         }
         xml.close("document");

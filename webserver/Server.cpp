@@ -109,21 +109,32 @@ struct Server::Impl {
     // With accounts on: why the request is refused, empty when its token is in use and the UserID it
     // names, if any, is the token's user.
     std::string refusal(const httplib::Request& req, const Params& params) {
+        accounts::Account account;
+        try {
+            account = accountOf(req);
+        } catch (const std::exception& e) {
+            return std::string("Accès refusé : les jetons ne peuvent pas être vérifiés (") + e.what() + ")";
+        }
+        if (account.user.empty()) return "Accès refusé : jeton absent, inconnu ou révoqué (clé ServerToken du poste)";
+        if (account.dealership.empty()) return "Accès refusé : l'utilisateur " + account.user + " n'a pas de concession";
+        const std::string named = param(params, "UserID");
+        if (!named.empty() && named != account.user)
+            return "Accès refusé : le jeton du poste n'est pas celui de l'utilisateur " + named;
+        const std::string concession = param(params, "UserConcession");
+        if (!concession.empty() && asciiUpper(concession) != asciiUpper(account.dealership))
+            return "Accès refusé : l'utilisateur " + account.user + " n'est pas de la concession " + concession;
+        return {};
+    }
+    accounts::Account accountOf(const httplib::Request& req) {
         constexpr std::string_view kBearer = "Bearer ";
         const std::string header = req.get_header_value("Authorization");
-        std::string user;
-        if (header.starts_with(kBearer)) {
-            try {
-                user = accounts::userOfToken(*db, std::string_view(header).substr(kBearer.size()));
-            } catch (const std::exception& e) {
-                return std::string("Accès refusé : les jetons ne peuvent pas être vérifiés (") + e.what() + ")";
-            }
-        }
-        if (user.empty()) return "Accès refusé : jeton absent, inconnu ou révoqué (clé ServerToken du poste)";
-        const std::string named = param(params, "UserID");
-        if (!named.empty() && named != user)
-            return "Accès refusé : le jeton du poste n'est pas celui de l'utilisateur " + named;
-        return {};
+        if (!header.starts_with(kBearer)) return {};
+        return accounts::accountOfToken(*db, std::string_view(header).substr(kBearer.size()));
+    }
+    // With accounts on, the client's statements reach the rows of the token's dealership alone (the
+    // check before routing refused a user without one).
+    std::string dealershipOf(const httplib::Request& req) {
+        return options.requireToken ? accountOf(req).dealership : std::string();
     }
     void refuse(httplib::Response& res, const std::string& why) {
         res.status = 401;
@@ -150,38 +161,38 @@ struct Server::Impl {
                     !why.empty())
                     return refuse(res, why);
                 observe(name, r.params);
-                xml(res, handler(r.params, r.fromForm));
+                xml(res, handler(r.params, r.fromForm, dealershipOf(req)));
             };
             http->Get(scriptPattern(name), wrapped);
             http->Post(scriptPattern(name), wrapped);
         };
-        script("AxInfoVO", [this](const Params& p, bool) {
-            return runAxInfoVO(*db, param(p, "idTVO"), param(p, "UserID"), param(p, "idClient"));
+        script("AxInfoVO", [this](const Params& p, bool, const std::string& dealership) {
+            return runAxInfoVO(*db, param(p, "idTVO"), param(p, "UserID"), param(p, "idClient"), dealership);
         });
-        script("AxInfoCL", [this](const Params& p, bool) {
-            return runAxInfoCL(*db, param(p, "UserID"), param(p, "idClient"));
+        script("AxInfoCL", [this](const Params& p, bool, const std::string& dealership) {
+            return runAxInfoCL(*db, param(p, "UserID"), param(p, "idClient"), dealership);
         });
-        script("AxInfoStruct", [this](const Params& p, bool) { return runAxInfoStruct(*db, param(p, "UserConcession")); });
-        script("AxInfoEquip", [this](const Params& p, bool) {
+        script("AxInfoStruct", [this](const Params& p, bool, const std::string&) { return runAxInfoStruct(*db, param(p, "UserConcession")); });
+        script("AxInfoEquip", [this](const Params& p, bool, const std::string&) {
             return limited([&] {
                 return runAxInfoEquip(*db, param(p, "UserConcession"), param(p, "WHERE_CLAUSE"),
                                       options.limits);
             });
         });
-        script("AxQuery", [this](const Params& p, bool fromForm) {
+        script("AxQuery", [this](const Params& p, bool fromForm, const std::string& dealership) {
             return limited([&] {
-                return runAxQuery(*db, param(p, "SQL"), fromForm, param(p, "MaxRows"), options.limits);
+                return runAxQuery(*db, param(p, "SQL"), fromForm, param(p, "MaxRows"), options.limits, dealership);
             });
         });
-        script("AxUpdate", [this](const Params& p, bool fromForm) {
+        script("AxUpdate", [this](const Params& p, bool fromForm, const std::string& dealership) {
             return limited(
-                [&] { return runAxUpdate(*db, param(p, "SQLExecute"), fromForm, options.limits); });
+                [&] { return runAxUpdate(*db, param(p, "SQLExecute"), fromForm, options.limits, dealership); });
         });
         http->Get(scriptPattern("AxInsert"), [this](const httplib::Request& req, httplib::Response& res) {
             const Request r = parameters(req);
             observe("AxInsert", r.params);
             xml(res, limited([&] {
-                    return runAxInsert(*db, param(r.params, "SQLExecute"), false, options.limits);
+                    return runAxInsert(*db, param(r.params, "SQLExecute"), false, options.limits, dealershipOf(req));
                 }));
         });
         http->Post(scriptPattern("AxInsert"), [this](const httplib::Request& req, httplib::Response& res) {
@@ -248,7 +259,7 @@ struct Server::Impl {
         if (uploads.size() != names.size()) return logItemsAnswer({"Nom de photo envoyé sans son fichier"});
         for (const auto& u : uploads)
             if (auto why = PhotoStore::check(u, kMaxPhotoBytes); !why.empty()) return logItemsAnswer({why});
-        return runAxInsert(*db, param(p, "SQLExecute"), r.fromForm, options.limits,
+        return runAxInsert(*db, param(p, "SQLExecute"), r.fromForm, options.limits, dealershipOf(req),
                            [&](const std::function<void()>& commit) {
                                PhotoStore::Placement placed = placePhotos(uploads);
                                if (options.onPhotoStep) options.onPhotoStep("commit");

@@ -1,5 +1,6 @@
 #include "webserver/SqlDialect.h"
 
+#include "webserver/RowConfinement.h"
 #include "webserver/Text.h"
 
 #include <algorithm>
@@ -134,7 +135,8 @@ const char* kindName(StatementKind kind) {
     return "";
 }
 
-Statement translate(std::string_view accessSql, bool decodeClientEscapes, Dialect dialect) {
+Statement translate(std::string_view accessSql, bool decodeClientEscapes, Dialect dialect,
+                    const std::string& dealership) {
     const bool postgres = dialect == Dialect::Postgres;
     std::vector<Token> tokens = tokenize(accessSql, decodeClientEscapes);
     while (!tokens.empty() && isSymbol(tokens.back(), ";")) tokens.pop_back();
@@ -167,6 +169,7 @@ Statement translate(std::string_view accessSql, bool decodeClientEscapes, Dialec
         break;
     case StatementKind::Select: pushHavingIntoWhere(tokens); break;
     }
+    if (!dealership.empty()) confineRows(tokens, st.kind, dealership);
 
     // One number per placeholder: a second :NewID would be a second number in the same slot, which
     // no column could both receive (and SQLite binds one value per name).

@@ -32,7 +32,9 @@ struct Statement {
 
 // Throws SqlError with a French message for anything outside the dialect: several statements,
 // an unknown statement kind, an UPDATE or DELETE without a condition, a malformed date...
-Statement translate(std::string_view accessSql, bool decodeClientEscapes, Dialect dialect = Dialect::Sqlite);
+// `dealership`: when given, the statement reaches that dealership's rows alone (RowConfinement.h).
+Statement translate(std::string_view accessSql, bool decodeClientEscapes, Dialect dialect = Dialect::Sqlite,
+                    const std::string& dealership = {});
 
 const char* kindName(StatementKind kind);
 // A table or column name as a quoted identifier.
