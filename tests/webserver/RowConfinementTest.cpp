@@ -54,6 +54,8 @@ TEST_P(RowConfinement, NoReadReachesAnotherDealershipsRows) {
     };
     for (const std::string& sql : hostile)
         EXPECT_EQ(rows(sql), 0) << sql;
+    // A common table expression would name a table out of the rewrite's sight: not accepted at all.
+    EXPECT_FALSE(warning(query("WITH x AS (SELECT * FROM tClients) SELECT * FROM x")).isEmpty());
     // A value of BOR smuggled into a column of an own row.
     const server::TXml scalarRead = query("SELECT (SELECT max(CliNom) FROM tClients WHERE Concession=" + bor +
                                           ") AS n FROM tClients WHERE idClient=" + merClient);
