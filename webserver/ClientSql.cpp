@@ -122,7 +122,7 @@ std::string runAxQuery(Database& db, std::string_view sqlText, bool fromForm, st
             translated(sqlText, fromForm, db.dialect(), limits, {StatementKind::Select}, "AxQuery", dealership);
         auto conn = db.acquire();
         Transaction tx(*conn, true);
-        const auto stmt = conn->client(st, Confinement{{StatementKind::Select}, {}}, limits);
+        const auto stmt = conn->client(st, Confinement{{StatementKind::Select}, {}, dealership}, limits);
         const int columns = stmt->columns();
         std::vector<std::string> names;
         for (int c = 0; c < columns; ++c)
@@ -159,7 +159,7 @@ std::string runAxUpdate(Database& db, std::string_view sqlText, bool fromForm, c
                                                                    StatementKind::Delete};
         const sql::Statement st = translated(sqlText, fromForm, db.dialect(), limits, kinds, "AxUpdate", dealership);
         const WriteResult r =
-            write(db, st, Confinement{kinds, {}}, limits, false, {}, isOrderSweep(sqlText), dealership);
+            write(db, st, Confinement{kinds, {}, dealership}, limits, false, {}, isOrderSweep(sqlText), dealership);
         // An UPDATE meets its row unless someone removed it or changed its key meanwhile: the
         // client must not take the edit as saved. Deleting nothing is no fault (a vehicle without
         // photos, no order to sweep).
@@ -176,7 +176,7 @@ std::string runAxInsert(Database& db, std::string_view sqlText, bool fromForm, c
         const sql::Statement st =
             translated(sqlText, fromForm, db.dialect(), limits, {StatementKind::Insert}, "AxInsert", dealership);
         const WriteResult r =
-            write(db, st, Confinement{{StatementKind::Insert}, {}}, limits, true, aroundCommit, false, dealership);
+            write(db, st, Confinement{{StatementKind::Insert}, {}, dealership}, limits, true, aroundCommit, false, dealership);
         return singleValueAnswer("OutParams", "NewID", std::to_string(r.newId));
     });
 }

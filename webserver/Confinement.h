@@ -16,6 +16,9 @@ struct Confinement {
     std::set<sql::StatementKind> kinds;
     // Lower-case names of the tables the statement may read and write; the client's tables when empty.
     std::set<std::string> tables;
+    // With accounts on, the user's dealership: PostgreSQL's row policies hold the statement to its
+    // rows (the statement itself was rewritten for them by the translation).
+    std::string dealership;
 };
 
 // The tables the client's statements work on.

@@ -111,6 +111,13 @@ private:
     int m_row = -1;
 };
 
+// A text as a SQL literal, for the settings set with SET (which takes no parameter).
+std::string quotedLiteral(std::string_view text) {
+    std::string out = "'";
+    for (const char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
 class PostgresClientStatement final : public ClientStatement {
 public:
     PostgresClientStatement(PostgresConnection& c, const sql::Statement& st, const Confinement& rules,
@@ -134,6 +141,8 @@ public:
         c.exec(std::string("SET LOCAL ROLE ") + kClientRole);
         c.exec("SET LOCAL statement_timeout = " + std::to_string(limits.maxDuration.count()));
         c.exec("SET LOCAL garvex.max_value_bytes = " + std::to_string(limits.maxValueBytes));
+        // The row policies' dealership; none set, every row (accounts off).
+        c.exec("SET LOCAL garvex.dealership = " + quotedLiteral(rules.dealership));
     }
     ~PostgresClientStatement() override { PQclear(m_result); }
 

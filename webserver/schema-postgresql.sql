@@ -68,3 +68,34 @@ DO $body$ BEGIN
     REVOKE EXECUTE ON FUNCTION set_config(text, text, boolean) FROM PUBLIC;
   END IF;
 END $body$;
+
+-- Each dealership its own rows: with garvex.dealership set (accounts on, set by the web server for
+-- each statement of the client) the client's role reads and writes that dealership's rows alone;
+-- unset, every row (a single dealership without accounts). Customers and vehicles by their
+-- dealership, actions through their customer, costs and photo links through their vehicle;
+-- versions common to all ('..') are read by all and changed by none.
+CREATE FUNCTION garvex_dealership() RETURNS text LANGUAGE sql STABLE
+  AS $body$ SELECT coalesce(current_setting('garvex.dealership', true), '') $body$;
+GRANT EXECUTE ON FUNCTION garvex_dealership() TO garvex_client;
+ALTER TABLE tvehicles ENABLE ROW LEVEL SECURITY;
+ALTER TABLE tclients ENABLE ROW LEVEL SECURITY;
+ALTER TABLE tvehicleskundor ENABLE ROW LEVEL SECURITY;
+ALTER TABLE tactions ENABLE ROW LEVEL SECURITY;
+ALTER TABLE "tvo - frevo" ENABLE ROW LEVEL SECURITY;
+ALTER TABLE "tvo - liens images" ENABLE ROW LEVEL SECURITY;
+ALTER TABLE listversions ENABLE ROW LEVEL SECURITY;
+CREATE POLICY garvex_rows ON tvehicles TO garvex_client
+  USING (garvex_dealership() = '' OR concession = garvex_dealership());
+CREATE POLICY garvex_rows ON tclients TO garvex_client
+  USING (garvex_dealership() = '' OR concession = garvex_dealership());
+CREATE POLICY garvex_rows ON tvehicleskundor TO garvex_client
+  USING (garvex_dealership() = '' OR concession = garvex_dealership());
+CREATE POLICY garvex_rows ON tactions TO garvex_client
+  USING (garvex_dealership() = '' OR idclient IN (SELECT idclient FROM tclients WHERE concession = garvex_dealership()));
+CREATE POLICY garvex_rows ON "tvo - frevo" TO garvex_client
+  USING (garvex_dealership() = '' OR idvo IN (SELECT idvo FROM tvehicles WHERE concession = garvex_dealership()));
+CREATE POLICY garvex_rows ON "tvo - liens images" TO garvex_client
+  USING (garvex_dealership() = '' OR idvo IN (SELECT idvo FROM tvehicles WHERE concession = garvex_dealership()));
+CREATE POLICY garvex_rows ON listversions TO garvex_client
+  USING (garvex_dealership() = '' OR vconcession = garvex_dealership() OR vconcession = '..')
+  WITH CHECK (garvex_dealership() = '' OR vconcession = garvex_dealership());

@@ -213,6 +213,64 @@ TEST(SharedPostgres, TheDatabaseServerRestartsUnderARunningWebServer) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(SharedPostgres, TheRowPoliciesHoldAStatementToItsDealershipWithoutTheRewrite) {
+    // Statements as the desk wrote them, not rewritten: the policies alone keep BOR's rows out.
+    const auto dir = temporaryFolder();
+    const std::string db = PostgresCluster::shared().createDatabase();
+    makeDemo(db, dir / "photos");
+    const auto value = [&](const std::string& sql) {
+        auto c = openConnection(db, std::chrono::milliseconds(500));
+        auto q = c->query(sql);
+        return q.step() ? q.text(0) : std::string();
+    };
+    const std::string bor = "(SELECT string_agg(CliNom, ',' ORDER BY idClient) FROM tClients WHERE "
+                            "Concession='BOR') || (SELECT count(*) FROM tActions WHERE idClient IN (SELECT idClient "
+                            "FROM tClients WHERE Concession='BOR'))";
+    const std::string before = value("SELECT " + bor);
+    const std::string borClient = value("SELECT min(idClient) FROM tClients WHERE Concession='BOR'");
+    struct Case {
+        sql::StatementKind kind;
+        std::string sql;
+        std::string rows;    // SELECT: the first value; else the rows changed
+        const char* refusal; // when refused
+    } cases[] = {
+        {sql::StatementKind::Select, "SELECT count(*) FROM tclients WHERE concession = 'BOR'", "0", nullptr},
+        {sql::StatementKind::Select, "SELECT count(*) FROM tactions WHERE idclient = " + borClient, "0", nullptr},
+        {sql::StatementKind::Select, "SELECT count(*) FROM listversions WHERE vconcession = 'BOR'", "0", nullptr},
+        {sql::StatementKind::Update, "UPDATE tclients SET clinom = 'X' WHERE concession = 'BOR'", "0", nullptr},
+        {sql::StatementKind::Delete, "DELETE FROM tactions WHERE idclient = " + borClient, "0", nullptr},
+        {sql::StatementKind::Insert, "INSERT INTO tclients (idclient, clinom, concession) VALUES (999999, 'X', 'BOR')",
+         "", "row-level security"},
+        {sql::StatementKind::Update, "UPDATE tclients SET concession = 'BOR' WHERE concession = 'MER'", "",
+         "row-level security"},
+    };
+    auto c = openConnection(db, std::chrono::milliseconds(500));
+    const SqlLimits limits;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.sql);
+        Transaction tx(*c, false);
+        sql::Statement st{k.kind, k.sql, k.kind == sql::StatementKind::Insert ? "tClients" : "", {}, {}};
+        try {
+            auto stmt = c->client(st, Confinement{{k.kind}, {}, "MER"}, limits);
+            if (k.kind == sql::StatementKind::Select) {
+                ASSERT_TRUE(stmt->step());
+                EXPECT_EQ(stmt->text(0), k.rows);
+            } else {
+                while (stmt->step()) {
+                }
+                EXPECT_EQ(std::to_string(stmt->changes()), k.rows);
+            }
+            EXPECT_EQ(k.refusal, nullptr) << "ran";
+            tx.commit();
+        } catch (const sql::SqlError& e) {
+            ASSERT_NE(k.refusal, nullptr) << e.what();
+            EXPECT_NE(std::string(e.what()).find(k.refusal), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(value("SELECT " + bor), before);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(SharedPostgres, TheDatabaseRefusesWhatTheConfinementsWordsLetThrough) {
     // Statements as if the words had been misjudged (none checked): the client's role and the
     // read-only transaction still refuse them, and nothing changes.
