@@ -52,6 +52,9 @@ std::string clientRefusal(const PGresult* r, const sql::Statement& st, const Sql
     if (state == "42501") {
         if (message.starts_with("permission denied for table "))
             return "Table non autorisée : " + quotedIn(message.substr(28), &st);
+        if (message.find("row-level security") != std::string::npos)
+            return "Ligne refusée : elle n'est pas de votre concession, ou se rattache à un client ou à un "
+                   "véhicule d'une autre concession";
         return "Instruction refusée : " + message;
     }
     if (state == "25006") return "AxQuery n'accepte que les lectures";

@@ -240,9 +240,9 @@ TEST(SharedPostgres, TheRowPoliciesHoldAStatementToItsDealershipWithoutTheRewrit
         {sql::StatementKind::Update, "UPDATE tclients SET clinom = 'X' WHERE concession = 'BOR'", "0", nullptr},
         {sql::StatementKind::Delete, "DELETE FROM tactions WHERE idclient = " + borClient, "0", nullptr},
         {sql::StatementKind::Insert, "INSERT INTO tclients (idclient, clinom, concession) VALUES (999999, 'X', 'BOR')",
-         "", "row-level security"},
+         "", "Ligne refusée"},
         {sql::StatementKind::Update, "UPDATE tclients SET concession = 'BOR' WHERE concession = 'MER'", "",
-         "row-level security"},
+         "Ligne refusée"},
     };
     auto c = openConnection(db, std::chrono::milliseconds(500));
     const SqlLimits limits;
