@@ -5,7 +5,9 @@
 #include "webserver/Database.h"
 #include "webserver/PhotoStore.h"
 #include "webserver/RecordScripts.h"
+#include "webserver/ReportTickets.h"
 #include "webserver/Reports.h"
+#include "webserver/ScriptAnswer.h"
 #include "webserver/ReferenceScripts.h"
 #include "webserver/SmsScript.h"
 #include "webserver/StatementSlots.h"
@@ -61,6 +63,14 @@ std::string param(const Params& params, const char* name) {
     return it == params.end() ? std::string() : it->second;
 }
 
+// A browser may send the report's blanks as "+", as a form would.
+std::string reportName(const Params& params) {
+    std::string name = param(params, "rptName");
+    for (char& c : name)
+        if (c == '+') c = ' ';
+    return name;
+}
+
 const char* statusText(int status) {
     switch (status) {
     case 400: return "Requête mal formée";
@@ -84,6 +94,7 @@ struct Server::Impl {
     std::unique_ptr<Database> db;
     std::unique_ptr<PhotoStore> photos;
     std::unique_ptr<StatementSlots> slots;
+    ReportTickets tickets;
     sqlite3_int64 softHeapBefore = 0, hardHeapBefore = 0;
     std::unique_ptr<httplib::Server> http; // HTTPS when a certificate is given
     std::thread worker;
@@ -145,7 +156,9 @@ struct Server::Impl {
     void routes() {
         // With accounts on, nothing but the published photos answers without a token in use.
         http->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-            if (!options.requireToken || req.path.starts_with(kPhotoPath)) return httplib::Server::HandlerResponse::Unhandled;
+            // The photos are published; a sheet's ticket is checked by its script.
+            if (!options.requireToken || req.path.starts_with(kPhotoPath) || req.path.ends_with("/ReportPDF"))
+                return httplib::Server::HandlerResponse::Unhandled;
             const std::string why = refusal(req, parameters(req).params);
             if (why.empty()) return httplib::Server::HandlerResponse::Unhandled;
             refuse(res, why);
@@ -206,14 +219,30 @@ struct Server::Impl {
                 res.set_content("Photo introuvable : " + win1252FromUtf8(req.matches[1].str()), "text/plain; charset=ISO-8859-1");
             }
         });
+        // With accounts on, the browser's sheet needs a ticket the desk asked for with its token.
+        script("AxReportTicket", [this](const Params& p, bool, const std::string& dealership) {
+            return singleValueAnswer("OutParams", "Ticket",
+                                     tickets.issue(param(p, "rptSelect"), reportName(p), dealership));
+        });
         http->Get(scriptPattern("ReportPDF"), [this](const httplib::Request& req, httplib::Response& res) {
             const Params p = parameters(req).params;
             observe("ReportPDF", p);
-            std::string name = param(p, "rptName");
-            // A browser may send the report's blanks as "+", as a form would.
-            for (char& c : name)
-                if (c == '+') c = ' ';
-            ReportAnswer answer = runReportPDF(*db, *photos, param(p, "rptSelect"), name);
+            const std::string name = reportName(p);
+            std::string dealership;
+            if (options.requireToken) {
+                const auto redeemed = tickets.redeem(param(p, "Ticket"), param(p, "rptSelect"), name);
+                if (!redeemed) {
+                    const ReportAnswer refused =
+                        errorPage(401, "Fiche refusée",
+                                  "Ce lien de fiche a déjà servi, a expiré ou n'a pas été demandé par un poste : "
+                                  "relancez l'impression depuis la fiche.");
+                    res.status = refused.status;
+                    res.set_content(refused.body, refused.contentType);
+                    return;
+                }
+                dealership = *redeemed;
+            }
+            ReportAnswer answer = runReportPDF(*db, *photos, param(p, "rptSelect"), name, dealership);
             res.status = answer.status;
             res.set_content(std::move(answer.body), answer.contentType);
         });

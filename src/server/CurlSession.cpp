@@ -131,6 +131,10 @@ void CurlSession::SetServerCredentials(const QByteArray& token, const QString& c
     d->caFile = caFile.toLocal8Bit();
 }
 
+bool CurlSession::SendsToken() const {
+    return !d->authorization.isEmpty();
+}
+
 void CurlSession::DropConnection() {
     // Connections live in the multi handle's pool; a transfer still running keeps it.
     if (d->active > 0) return;

@@ -136,6 +136,9 @@ void Requests::SetProxy(const QString& host, int port) {
 void Requests::SetServerCredentials(const QByteArray& token, const QString& caFile) {
     d->session.SetServerCredentials(token, caFile);
 }
+bool Requests::SendsToken() const {
+    return d->session.SendsToken();
+}
 void Requests::DropConnection() {
     d->session.DropConnection();
 }

@@ -79,6 +79,21 @@ TEST_P(Accounts, TheDesksRequestLayerSendsItsTokenAndShowsTheRefusal) {
     requests.DropConnection();
 }
 
+TEST_P(Accounts, ASheetOfAnotherDealershipIsMissingEvenOnATicket) {
+    m_http->set_default_headers({{"Authorization", "Bearer " + accounts::issueToken(db(), "1000001")}});
+    const auto sheet = [&](const std::string& table) {
+        const std::string id = scalar("SELECT min(idVO) FROM tVehicles WHERE Concession='" + table + "'");
+        const std::string select = "rptSelect=idVO=" + id + "&rptName=VO%20-%20Fiche%20Commerciale";
+        const std::string ticket =
+            child(get("AxReportTicket", select), "OutParams", "Ticket").toStdString();
+        httplib::Client browser("127.0.0.1", m_port);
+        auto res = browser.Get("/ReportPDF?" + select + "&Ticket=" + ticket);
+        return res ? res->status : 0;
+    };
+    EXPECT_EQ(sheet("MER"), 200);
+    EXPECT_EQ(sheet("BOR"), 404);
+}
+
 GARVEX_ON_BOTH_BACKENDS(Accounts);
 
 } // namespace
