@@ -26,9 +26,10 @@ public:
     CurlSession& operator=(const CurlSession&) = delete;
 
     void SetProxy(const QString& host, int port);
-    // The account's token, sent as "Authorization: Bearer" with every request (empty: none), and
+    // The account's token, sent as "Authorization: Bearer" with every request to `server` (its
+    // scheme, host and port; empty token: none) and to no other host (the SMS gateway, say), and
     // the file of the certificate authority that vouches for an HTTPS server (empty: the system's).
-    void SetServerCredentials(const QByteArray& token, const QString& caFile);
+    void SetServerCredentials(const QString& server, const QByteArray& token, const QString& caFile);
     bool SendsToken() const;
     void DropConnection();
 

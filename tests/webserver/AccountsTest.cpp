@@ -74,7 +74,8 @@ TEST_P(Accounts, TheDesksRequestLayerSendsItsTokenAndShowsTheRefusal) {
     EXPECT_EQ(host.warning, "Exception : Erreur HTTP 401 : accès refusé par le serveur - Accès refusé : jeton "
                             "absent, inconnu ou révoqué (clé ServerToken du poste) - ");
     host.client = "80";
-    requests.SetServerCredentials(QByteArray::fromStdString(accounts::issueToken(db(), "1000003")), {});
+    requests.SetServerCredentials(QString("http://127.0.0.1:%1/").arg(m_port),
+                                  QByteArray::fromStdString(accounts::issueToken(db(), "1000003")), {});
     EXPECT_TRUE(requests.HttpExecute(address, file)) << host.warning.toStdString();
     requests.DropConnection();
 }

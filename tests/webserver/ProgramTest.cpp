@@ -102,7 +102,7 @@ TEST_F(ProgramTest, AnOpenAddressNeedsTlsAndTheClientTrustsOnlyACertificateItCan
         server::Requests requests(host);
         EXPECT_FALSE(requests.HttpExecute(address, file));
         EXPECT_EQ(host.warning, "Exception : Certificat du serveur non reconnu : connexion refusée (voir ServerCAFile)");
-        requests.SetServerCredentials({}, QString::fromStdString(cert));
+        requests.SetServerCredentials(QString("https://127.0.0.1:%1/").arg(port), {}, QString::fromStdString(cert));
         EXPECT_TRUE(requests.HttpExecute(address, file)) << host.warning.toStdString();
         requests.DropConnection();
     }
