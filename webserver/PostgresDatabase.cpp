@@ -136,11 +136,12 @@ public:
         if (st.kind == sql::StatementKind::Insert && st.newIds.empty())
             m_text += " RETURNING " + sql::quoteName(keyColumn(st.table), sql::Dialect::Postgres);
         m_values.resize(st.newIds.size());
-        // The database's own walls: the role of the client's tables, and the time limit.
-        c.exec(std::string("SET LOCAL ROLE ") + kClientRole);
-        c.exec("SET LOCAL statement_timeout = " + std::to_string(limits.maxDuration.count()));
+        // The database's own walls, in one round trip: the role of the client's tables, the time
+        // limit, the longest text replace may build.
+        c.exec(std::string("SET LOCAL ROLE ") + kClientRole +
+               "; SET LOCAL statement_timeout = " + std::to_string(limits.maxDuration.count()) +
+               "; SET LOCAL garvex.max_value_bytes = " + std::to_string(limits.maxValueBytes));
         m_deadline = std::chrono::steady_clock::now() + limits.maxDuration;
-        c.exec("SET LOCAL garvex.max_value_bytes = " + std::to_string(limits.maxValueBytes));
     }
     ~PostgresClientStatement() override { PQclear(m_result); }
 
