@@ -135,17 +135,25 @@ public:
                                     std::to_string(limits.maxLikePatternBytes) + " caractères");
         if (st.sql.size() > 4 * limits.maxStatementBytes)
             throw sql::SqlError("Instruction SQL trop longue (" + std::to_string(st.sql.size()) + " octets)");
-        m_text = st.sql;
+        if (PQtransactionStatus(c.handle()) != PQTRANS_INTRANS)
+            throw DatabaseError("Instruction du client hors d'une transaction : refusée");
+        // A SELECT is read through a cursor, a batch at a time, as SQLite steps its rows: the
+        // planner then prefers a plan whose first rows come at once (an index in the ORDER BY's
+        // order), and no more rows travel than the answer takes.
+        m_cursor = st.kind == sql::StatementKind::Select;
+        m_text = m_cursor ? "DECLARE garvex_rows NO SCROLL CURSOR FOR " + st.sql : st.sql;
         // The key of the inserted row, as SQLite tells its last inserted row.
         if (st.kind == sql::StatementKind::Insert && st.newIds.empty())
             m_text += " RETURNING " + sql::quoteName(keyColumn(st.table), sql::Dialect::Postgres);
         m_values.resize(st.newIds.size());
-        // The database's own walls: the role of the client's tables, and the time limit.
-        c.exec(std::string("SET LOCAL ROLE ") + kClientRole);
-        c.exec("SET LOCAL statement_timeout = " + std::to_string(limits.maxDuration.count()));
-        c.exec("SET LOCAL garvex.max_value_bytes = " + std::to_string(limits.maxValueBytes));
-        // The row policies' dealership; none set, every row (accounts off).
-        c.exec("SET LOCAL garvex.dealership = " + quotedLiteral(rules.dealership));
+        // The database's own walls, in one round trip: the role of the client's tables, the time
+        // limit, the longest text replace may build, and the row policies' dealership (none set,
+        // every row: accounts off).
+        c.exec(std::string("SET LOCAL ROLE ") + kClientRole +
+               "; SET LOCAL statement_timeout = " + std::to_string(limits.maxDuration.count()) +
+               "; SET LOCAL garvex.max_value_bytes = " + std::to_string(limits.maxValueBytes) +
+               "; SET LOCAL garvex.dealership = " + quotedLiteral(rules.dealership));
+        m_deadline = std::chrono::steady_clock::now() + limits.maxDuration;
     }
     ~PostgresClientStatement() override { PQclear(m_result); }
 
@@ -154,7 +162,12 @@ public:
     }
     bool step() override {
         run();
-        return ++m_row < PQntuples(m_result);
+        if (++m_row < PQntuples(m_result)) return true;
+        if (!m_cursor || PQntuples(m_result) < m_batch) return false;
+        m_batch = std::min(m_batch * 4, kLargestBatch);
+        fetch();
+        m_row = 0;
+        return PQntuples(m_result) > 0;
     }
     // The columns are known once the statement has run (AxQuery names them before the first row).
     int columns() const override {
@@ -173,15 +186,36 @@ public:
     }
 
 private:
+    // The first rows in a small batch (an answer refused for its size is refused early), then
+    // larger ones.
+    static constexpr int kFirstBatch = 16, kLargestBatch = 1024;
+
     void run() const {
         if (m_result) return;
-        m_result = m_conn.run(m_text, m_values, false, &m_limits);
+        execute(m_text, m_values);
+        if (m_cursor) fetch();
+        m_columns = visibleColumns(m_result);
+    }
+    // Each FETCH is a statement of its own: its time-out is what is left of the client statement's.
+    void fetch() const {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            m_deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            throw sql::SqlError("Requête interrompue : durée maximale de " +
+                                std::to_string(m_limits.maxDuration.count()) + " ms dépassée");
+        if (m_batch != kFirstBatch)
+            m_conn.exec("SET LOCAL statement_timeout = " + std::to_string(left.count()));
+        execute("FETCH FORWARD " + std::to_string(m_batch) + " FROM garvex_rows", {});
+    }
+    void execute(const std::string& text, const PostgresConnection::Values& values) const {
+        PQclear(m_result);
+        m_result = nullptr;
+        m_result = m_conn.run(text, values, false, &m_limits);
         if (const char* state = PQresultErrorField(m_result, PG_DIAG_SQLSTATE)) {
             const std::string refusal = clientRefusal(m_result, m_statement, m_limits);
             if (busyState(state)) throw DatabaseBusy("Base de données occupée");
             throw sql::SqlError(refusal);
         }
-        m_columns = visibleColumns(m_result);
     }
 
     PostgresConnection& m_conn;
@@ -189,6 +223,9 @@ private:
     const SqlLimits& m_limits;
     std::string m_text;
     PostgresConnection::Values m_values;
+    bool m_cursor = false;
+    int m_batch = kFirstBatch;
+    std::chrono::steady_clock::time_point m_deadline;
     mutable PGresult* m_result = nullptr;
     mutable std::vector<int> m_columns;
     int m_row = -1;
@@ -291,8 +328,9 @@ PostgresConnection::~PostgresConnection() {
     PQfinish(m_conn);
 }
 
+// A connection left inside a transaction (a rollback that failed) is not given to the next request.
 bool PostgresConnection::usable() const {
-    return m_conn && PQstatus(m_conn) == CONNECTION_OK;
+    return m_conn && PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) == PQTRANS_IDLE;
 }
 
 PGresult* PostgresConnection::run(const std::string& text, const Values& values, bool prepared,
@@ -366,7 +404,8 @@ void PostgresConnection::commit() {
 }
 
 void PostgresConnection::rollback() noexcept {
-    if (usable() && PQtransactionStatus(m_conn) != PQTRANS_IDLE) PQclear(PQexec(m_conn, "ROLLBACK"));
+    if (m_conn && PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+        PQclear(PQexec(m_conn, "ROLLBACK"));
 }
 
 std::unique_ptr<ClientStatement> PostgresConnection::client(const sql::Statement& statement,

@@ -51,7 +51,9 @@ DECLARE
   cap bigint := coalesce(nullif(current_setting('garvex.max_value_bytes', true), '')::bigint, 1000000);
   n bigint := 0;
 BEGIN
-  IF octet_length(f) > 0 AND octet_length(r) > octet_length(f) THEN
+  -- Counted only when the longest text the call could build is past the limit.
+  IF octet_length(f) > 0 AND octet_length(r) > octet_length(f)
+     AND octet_length(t) + octet_length(t) / octet_length(f) * (octet_length(r) - octet_length(f)) > cap THEN
     n := (octet_length(t) - octet_length(replace(t, f, ''))) / octet_length(f);
     IF octet_length(t) + n * (octet_length(r) - octet_length(f)) > cap THEN
       RAISE EXCEPTION 'text longer than %', cap USING ERRCODE = '22001';

@@ -55,8 +55,9 @@ for name in VO SEARCH; do
   urls "$FIRST"; a=${!name}
   urls "$SECOND"; b=${!name}
   wrk -t1 -c16 -d"${SECONDS_RUN}s" --latency "$a" >"$WORK/a.txt" &
+  WRK_PID=$!
   wrk -t1 -c16 -d"${SECONDS_RUN}s" --latency "$b" >"$WORK/b.txt"
-  wait
+  wait "$WRK_PID"
   echo "== deux serveurs, $name"
   for f in a b; do grep -E 'Requests/sec|Latency|50%|99%|Socket errors|Non-2xx' "$WORK/$f.txt"; done
 done

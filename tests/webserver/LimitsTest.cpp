@@ -174,16 +174,28 @@ protected:
 TEST_P(OneStatementAtOnce, AStatementBeyondTheBoundIsRefusedAndRecordsAreStillRead) {
     // Another writer holds the database: the update waits inside its slot until it lets go.
     OtherWriter other(m_dbPath);
-    auto waiting = std::async(std::launch::async, [this] {
-        httplib::Client http("127.0.0.1", m_port);
-        http.set_read_timeout(60, 0);
-        auto res = http.Get(escapedAsClient("/AxUpdate?XMLC_OutputFormat=XML&SQLExecute=Update tClients set "
-                                            "CliNom='ATTENTE' where (idClient=1)&idClient="));
-        return res ? res->body : std::string("no answer");
-    });
+    const auto startUpdate = [this] {
+        return std::async(std::launch::async, [this] {
+            httplib::Client http("127.0.0.1", m_port);
+            http.set_read_timeout(60, 0);
+            auto res = http.Get(escapedAsClient("/AxUpdate?XMLC_OutputFormat=XML&SQLExecute=Update tClients set "
+                                                "CliNom='ATTENTE' where (idClient=1)&idClient="));
+            return res ? res->body : std::string("no answer");
+        });
+    };
+    auto waiting = startUpdate();
     QString refused;
     for (int attempt = 0; attempt < 2000 && refused.isEmpty(); ++attempt) {
-        if (waiting.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready) break;
+        if (waiting.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready) {
+            // A read of this loop held the slot when the update came: the update is sent again.
+            const std::string early = waiting.get();
+            if (!warning(reader(early)).startsWith("Serveur occupé")) {
+                ADD_FAILURE() << "the update did not wait for the other writer: " << early;
+                return;
+            }
+            waiting = startUpdate();
+            continue;
+        }
         refused = warning(query("select count(*) as n from tClients"));
         if (refused.isEmpty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

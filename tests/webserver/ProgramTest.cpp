@@ -2,6 +2,7 @@
 #include "Program.h"
 #include "server/Requests.h"
 #include "support/RecordingHost.h"
+#include "support/PostgresCluster.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -144,6 +145,36 @@ TEST_F(ProgramTest, ATokenIsPrintedOnceForAKnownUserAndRevoked) {
     Program revoke({"--db", m_db, "--revoke-token", "1000003"});
     EXPECT_EQ(revoke.exitCode(), 0);
     EXPECT_NE(revoke.readUntil("").find("1 jeton(s) de l'utilisateur 1000003 révoqué(s)"), std::string::npos);
+}
+
+TEST_F(ProgramTest, InitDemoAndServeOnPostgresql) {
+    auto& cluster = testsupport::PostgresCluster::shared();
+    const std::string db = cluster.createDatabase();
+    const std::string photos = (m_dir / "photos").string();
+    Program server({"--db", db, "--init-demo", "--photos", photos, "--port", "0", "--demo-vehicles", "20",
+                    "--demo-customers", "10"});
+    const int port = portOf(server.readUntil("\ngarvex-webserver: URLImages"));
+    ASSERT_GT(port, 0);
+    {
+        httplib::Client http("127.0.0.1", port);
+        auto res = http.Get("/AxInfoVO?XMLC_OutputFormat=XML&idTVO=1001&UserID=1000001&idClient=");
+        ASSERT_TRUE(res);
+        EXPECT_NE(res->body.find("<idtVO>1001</idtVO>"), std::string::npos) << res->body.substr(0, 300);
+    }
+    server.terminate();
+    EXPECT_EQ(server.exitCode(), 0);
+
+    // The demo is never loaded over a database that holds one; an unreachable or foreign database
+    // is reported.
+    Program again({"--db", db, "--init-demo", "--photos", photos, "--port", "0"});
+    EXPECT_EQ(again.exitCode(), 5);
+    EXPECT_NE(again.readUntil("").find("contient déjà des tables Garvex"), std::string::npos);
+    Program unreachable({"--db", "postgresql://postgres@127.0.0.1:1/garvex", "--port", "0"});
+    EXPECT_EQ(unreachable.exitCode(), 3);
+    EXPECT_NE(unreachable.readUntil("").find("Base PostgreSQL injoignable"), std::string::npos);
+    Program foreign({"--db", cluster.address("postgres"), "--port", "0"});
+    EXPECT_EQ(foreign.exitCode(), 3);
+    EXPECT_NE(foreign.readUntil("").find("n'est pas une base Garvex"), std::string::npos);
 }
 
 } // namespace

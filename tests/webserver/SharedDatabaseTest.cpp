@@ -283,26 +283,28 @@ TEST(SharedPostgres, TheDatabaseRefusesWhatTheConfinementsWordsLetThrough) {
         return q.step() ? q.text(0) : std::string();
     };
     const std::string names = rows("SELECT string_agg(CliNom, ',' ORDER BY idClient) FROM tClients");
+    using Kind = sql::StatementKind;
     struct Case {
         bool readOnly;
+        Kind kind; // as the words would have been taken
         const char* sql;
         const char* refusal;
     } cases[] = {
-        {true, "SELECT name_ FROM users", "Table non autorisée : users"},
-        {true, "SELECT count(*) FROM pg_authid", "Table non autorisée : pg_authid"},
-        {true, "UPDATE tclients SET clinom = 'X' WHERE idclient = 1", "AxQuery n'accepte que les lectures"},
-        {true, "SELECT clinom INTO TABLE copie FROM tclients", "AxQuery n'accepte que les lectures"},
-        {false, "UPDATE users SET name_ = 'X'", "Table non autorisée : users"},
-        {false, "SELECT set_config('role', 'postgres', false)", "refusée"},
-        {false, "SELECT query_to_xml('SELECT * FROM users', true, false, '')", "Table non autorisée : users"},
-        {false, "CREATE TABLE t (a int)", "refusée"},
+        {true, Kind::Select, "SELECT name_ FROM users", "Table non autorisée : users"},
+        {true, Kind::Select, "SELECT count(*) FROM pg_authid", "Table non autorisée : pg_authid"},
+        {true, Kind::Update, "UPDATE tclients SET clinom = 'X' WHERE idclient = 1", "AxQuery n'accepte que les lectures"},
+        {true, Kind::Update, "SELECT clinom INTO TABLE copie FROM tclients", "AxQuery n'accepte que les lectures"},
+        {false, Kind::Update, "UPDATE users SET name_ = 'X'", "Table non autorisée : users"},
+        {false, Kind::Select, "SELECT set_config('role', 'postgres', false)", "refusée"},
+        {false, Kind::Select, "SELECT query_to_xml('SELECT * FROM users', true, false, '')", "Table non autorisée : users"},
+        {false, Kind::Update, "CREATE TABLE t (a int)", "refusée"},
     };
     auto c = openConnection(db, std::chrono::milliseconds(500));
     const SqlLimits limits;
     for (const auto& k : cases) {
         SCOPED_TRACE(k.sql);
         Transaction tx(*c, k.readOnly);
-        sql::Statement st{sql::StatementKind::Select, k.sql, "", {}, {}};
+        sql::Statement st{k.kind, k.sql, "", {}, {}};
         try {
             auto stmt = c->client(
                 st, Confinement{{sql::StatementKind::Select, sql::StatementKind::Update}, {}}, limits);
