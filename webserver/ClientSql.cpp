@@ -1,13 +1,13 @@
 #include "webserver/ClientSql.h"
 
 #include "webserver/Confinement.h"
+#include "webserver/RowConfinement.h"
 #include "webserver/ScriptAnswer.h"
 #include "webserver/SqlDialect.h"
 #include "webserver/Text.h"
 #include "webserver/XmlAnswer.h"
 
-#include <sqlite3.h>
-
+#include <cctype>
 #include <charconv>
 
 namespace webserver {
@@ -16,39 +16,20 @@ namespace {
 using sql::SqlError;
 using sql::StatementKind;
 
-sql::Statement translated(std::string_view sqlBytes, bool fromForm, const SqlLimits& limits,
-                          std::initializer_list<StatementKind> allowed, const char* script) {
+sql::Statement translated(std::string_view sqlBytes, bool fromForm, sql::Dialect dialect,
+                          const SqlLimits& limits, std::initializer_list<StatementKind> allowed,
+                          const char* script, const std::string& dealership) {
     if (sqlBytes.empty()) throw SqlError("Aucune instruction SQL reçue");
     if (sqlBytes.size() > limits.maxStatementBytes)
         throw SqlError("Instruction SQL trop longue (" + std::to_string(sqlBytes.size()) + " octets, limite " +
                        std::to_string(limits.maxStatementBytes) + ")");
-    sql::Statement st = sql::translate(utf8FromWin1252(sqlBytes), fromForm);
+    sql::Statement st = sql::translate(utf8FromWin1252(sqlBytes), fromForm, dialect, dealership);
     for (auto k : allowed)
         if (k == st.kind) return st;
     std::string names;
     for (auto k : allowed) names += std::string(names.empty() ? "" : ", ") + sql::kindName(k);
     throw SqlError(std::string(script) + " n'accepte que les instructions " + names + " (reçu : " +
                    sql::kindName(st.kind) + ")");
-}
-
-// A new identifier for table.column: above every value the column holds and every value ever
-// handed out for it. Runs inside the write transaction.
-long long nextId(Connection& c, const std::string& table, const std::string& column) {
-    long long top = 0;
-    {
-        auto q = c.query("SELECT max(" + sql::quoteName(column) + ") FROM " + sql::quoteName(table));
-        if (q.step()) top = q.integer(0);
-    }
-    const std::string key = asciiUpper(table), col = asciiUpper(column);
-    {
-        auto q = c.query("SELECT LastValue FROM IdSequences WHERE TableName=? AND ColumnName=?");
-        q.bind(1, key).bind(2, col);
-        if (q.step()) top = std::max(top, q.integer(0));
-    }
-    auto q = c.query("INSERT OR REPLACE INTO IdSequences (TableName, ColumnName, LastValue) VALUES (?, ?, ?)");
-    q.bind(1, key).bind(2, col).bind(3, top + 1);
-    q.step();
-    return top + 1;
 }
 
 struct WriteResult {
@@ -59,28 +40,42 @@ struct WriteResult {
 // Runs an INSERT, UPDATE or DELETE in a transaction of its own, with its new identifiers filled.
 // `requireRow`: an INSERT that inserted nothing is refused (AxInsert must answer a new number).
 WriteResult write(Database& db, const sql::Statement& st, const Confinement& rules, const SqlLimits& limits,
-                  bool requireRow, const AroundCommit& aroundCommit) {
+                  bool requireRow, const AroundCommit& aroundCommit, bool bulk, const std::string& dealership) {
     auto conn = db.acquire();
     Transaction tx(*conn);
     WriteResult result;
     {
-        ClientStatement stmt(*conn, st.sql, rules, limits);
-        for (const auto& slot : st.newIds) {
-            const long long id = nextId(*conn, st.table, slot.column);
-            const int index = sqlite3_bind_parameter_index(stmt.handle(), (":" + slot.placeholder).c_str());
-            sqlite3_bind_int64(stmt.handle(), index, id);
-            if (slot.placeholder == "NewID") result.newId = id;
+        std::vector<std::pair<const sql::NewIdSlot*, long long>> ids;
+        for (const auto& slot : st.newIds)
+            ids.emplace_back(&slot, conn->nextId(st.table, slot.column));
+        const auto stmt = conn->client(st, rules, limits);
+        for (const auto& [slot, id] : ids) {
+            stmt->bindNewId(*slot, id);
+            if (slot->placeholder == "NewID") result.newId = id;
         }
-        while (stmt.step()) {
+        while (stmt->step()) {
         }
-        result.changes = sqlite3_changes(conn->handle());
+        result.changes = stmt->changes();
+        if (!bulk && st.kind != StatementKind::Insert && result.changes > limits.maxChangedRows)
+            throw SqlError("Instruction refusée, rien n'a été changé : elle aurait modifié " +
+                           std::to_string(result.changes) + " lignes, plus que les " +
+                           std::to_string(limits.maxChangedRows) + " d'une fiche et de ses lignes");
         if (requireRow && result.changes == 0)
             throw SqlError(
                 "Aucune ligne insérée : l'instruction INSERT n'a rien ajouté, aucun nouveau numéro à rendre");
-        // Once this INSERT has inserted a row, the connection's last inserted row is its own; before,
-        // it is whatever an earlier statement on this pooled connection inserted.
+        // Once this INSERT has inserted a row, its key is the statement's own; before, it is
+        // whatever an earlier statement on this pooled connection inserted.
         if (st.newIds.empty() && st.kind == StatementKind::Insert && result.changes > 0)
-            result.newId = sqlite3_last_insert_rowid(conn->handle());
+            result.newId = stmt->insertedKey();
+        if (st.kind == StatementKind::Insert && !dealership.empty())
+            if (const std::string check = sql::insertedRowCheck(st.table, db.dialect()); !check.empty()) {
+                const long long key = result.newId ? result.newId : stmt->insertedKey();
+                auto belongs = conn->query(check);
+                belongs.bind(1, key).bind(2, dealership);
+                if (!belongs.step())
+                    throw SqlError("Ligne refusée : elle se rattache à un client ou à un véhicule qui n'est pas de "
+                                   "votre concession");
+            }
     }
     const auto commit = [&tx] { tx.commit(); };
     if (aroundCommit)
@@ -90,10 +85,29 @@ WriteResult write(Database& db, const sql::Statement& st, const Confinement& rul
     return result;
 }
 
+// The sweep of cancelled orders without a buyer, as the client sends it (blanks and letter case
+// aside): the one statement allowed to change more rows than a record has.
+bool isOrderSweep(std::string_view sqlText) {
+    static constexpr std::string_view kSweep =
+        "DELETE * FROM TVEHICLES WHERE (((TYPEVO)=2) AND ((ACHETEUR) IS NULL) AND ((DATEANNULATION) IS NOT NULL));";
+    std::string normal;
+    bool blank = false;
+    for (const char c : sqlText) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            blank = !normal.empty();
+            continue;
+        }
+        if (blank) normal += ' ';
+        blank = false;
+        normal += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return normal == kSweep;
+}
+
 } // namespace
 
 std::string runAxQuery(Database& db, std::string_view sqlText, bool fromForm, std::string_view maxRowsText,
-                       const SqlLimits& limits) {
+                       const SqlLimits& limits, const std::string& dealership) {
     return answering([&] {
         long long maxRows = limits.maxRows;
         if (!maxRowsText.empty()) {
@@ -104,24 +118,26 @@ std::string runAxQuery(Database& db, std::string_view sqlText, bool fromForm, st
                                utf8FromWin1252(maxRowsText) + ")");
             maxRows = std::min(n, limits.maxRows);
         }
-        const sql::Statement st = translated(sqlText, fromForm, limits, {StatementKind::Select}, "AxQuery");
+        const sql::Statement st =
+            translated(sqlText, fromForm, db.dialect(), limits, {StatementKind::Select}, "AxQuery", dealership);
         auto conn = db.acquire();
-        ClientStatement stmt(*conn, st.sql, Confinement{{StatementKind::Select}, {}}, limits);
-        if (!sqlite3_stmt_readonly(stmt.handle())) throw SqlError("AxQuery n'accepte que les lectures");
-
-        const int columns = sqlite3_column_count(stmt.handle());
+        Transaction tx(*conn, true);
+        const auto stmt = conn->client(st, Confinement{{StatementKind::Select}, {}, dealership}, limits);
+        const int columns = stmt->columns();
         std::vector<std::string> names;
-        for (int c = 0; c < columns; ++c) names.push_back(xmlName(sqlite3_column_name(stmt.handle(), c)));
+        for (int c = 0; c < columns; ++c)
+            names.push_back(xmlName(stmt->name(c)));
         XmlAnswer rows(true);
         long long count = 0;
         bool more = false;
-        while (stmt.step()) {
+        while (stmt->step()) {
             if (count == maxRows) {
                 more = true;
                 break;
             }
             rows.open("AXQuery");
-            for (int c = 0; c < columns; ++c) rows.value(names[c], formatColumn(stmt.handle(), c));
+            for (int c = 0; c < columns; ++c)
+                rows.value(names[c], stmt->text(c));
             rows.close("AXQuery");
             checkAnswerSize(rows.size(), limits);
             ++count;
@@ -136,12 +152,14 @@ std::string runAxQuery(Database& db, std::string_view sqlText, bool fromForm, st
     });
 }
 
-std::string runAxUpdate(Database& db, std::string_view sqlText, bool fromForm, const SqlLimits& limits) {
+std::string runAxUpdate(Database& db, std::string_view sqlText, bool fromForm, const SqlLimits& limits,
+                        const std::string& dealership) {
     return answering([&] {
         const std::initializer_list<StatementKind> kinds = {StatementKind::Insert, StatementKind::Update,
                                                                    StatementKind::Delete};
-        const sql::Statement st = translated(sqlText, fromForm, limits, kinds, "AxUpdate");
-        const WriteResult r = write(db, st, Confinement{kinds, {}}, limits, false, {});
+        const sql::Statement st = translated(sqlText, fromForm, db.dialect(), limits, kinds, "AxUpdate", dealership);
+        const WriteResult r =
+            write(db, st, Confinement{kinds, {}, dealership}, limits, false, {}, isOrderSweep(sqlText), dealership);
         // An UPDATE meets its row unless someone removed it or changed its key meanwhile: the
         // client must not take the edit as saved. Deleting nothing is no fault (a vehicle without
         // photos, no order to sweep).
@@ -153,11 +171,12 @@ std::string runAxUpdate(Database& db, std::string_view sqlText, bool fromForm, c
 }
 
 std::string runAxInsert(Database& db, std::string_view sqlText, bool fromForm, const SqlLimits& limits,
-                        const AroundCommit& aroundCommit) {
+                        const std::string& dealership, const AroundCommit& aroundCommit) {
     return answering([&] {
-        const sql::Statement st = translated(sqlText, fromForm, limits, {StatementKind::Insert}, "AxInsert");
+        const sql::Statement st =
+            translated(sqlText, fromForm, db.dialect(), limits, {StatementKind::Insert}, "AxInsert", dealership);
         const WriteResult r =
-            write(db, st, Confinement{{StatementKind::Insert}, {}}, limits, true, aroundCommit);
+            write(db, st, Confinement{{StatementKind::Insert}, {}, dealership}, limits, true, aroundCommit, false, dealership);
         return singleValueAnswer("OutParams", "NewID", std::to_string(r.newId));
     });
 }

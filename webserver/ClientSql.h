@@ -13,16 +13,18 @@
 namespace webserver {
 
 // `sql` is the statement as received (Windows-1252). `fromForm`: it came in a multipart body,
-// where the client's "%22"-style escapes were not decoded by the query string.
+// where the client's "%22"-style escapes were not decoded by the query string. `dealership`: the
+// requesting user's, whose rows alone the statement reaches (every row when empty: no accounts).
 std::string runAxQuery(Database& db, std::string_view sql, bool fromForm, std::string_view maxRows,
-                       const SqlLimits& limits);
-std::string runAxUpdate(Database& db, std::string_view sql, bool fromForm, const SqlLimits& limits);
+                       const SqlLimits& limits, const std::string& dealership = {});
+std::string runAxUpdate(Database& db, std::string_view sql, bool fromForm, const SqlLimits& limits,
+                        const std::string& dealership = {});
 // Called inside the write transaction once the statement has run, with the commit to call: what
 // goes with the rows outside the database (the photo files) is put in place around it, and undone
 // when the commit fails. Whatever it throws rolls the statement back.
 using AroundCommit = std::function<void(const std::function<void()>& commit)>;
 // An INSERT that inserted no row is refused: the answer's NewID is always this statement's row.
 std::string runAxInsert(Database& db, std::string_view sql, bool fromForm, const SqlLimits& limits,
-                        const AroundCommit& aroundCommit = {});
+                        const std::string& dealership = {}, const AroundCommit& aroundCommit = {});
 
 } // namespace webserver

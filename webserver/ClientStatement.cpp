@@ -1,9 +1,9 @@
 #include "webserver/ClientStatement.h"
 
 #include "webserver/SqlTokenizer.h"
+#include "webserver/SqliteDatabase.h"
 
 #include <sqlite3.h>
-
 #include <utility>
 
 namespace webserver {
@@ -27,9 +27,9 @@ std::string frenchMessage(std::string_view message) {
 
 } // namespace
 
-ClientStatement::ClientStatement(Connection& c, const std::string& sqliteText, const Confinement& rules,
-                                 const SqlLimits& limits)
-    : m_db(c.handle()), m_limits(limits) {
+SqliteClientStatement::SqliteClientStatement(sqlite3* db, const std::string& sqliteText,
+                                             const Confinement& rules, const SqlLimits& limits)
+    : m_db(db), m_limits(limits) {
     // Limits of the connection, checked while compiling (length, depth) and running (values).
     const int sqlLength = static_cast<int>(4 * limits.maxStatementBytes); // room for the translation
     sqlite3_limit(m_db, SQLITE_LIMIT_SQL_LENGTH, sqlLength);
@@ -51,22 +51,26 @@ ClientStatement::ClientStatement(Connection& c, const std::string& sqliteText, c
         }
     }
     if (!m_stmt) throw sql::SqlError("Instruction SQL vide");
+    if (rules.kinds == std::set{sql::StatementKind::Select} && !sqlite3_stmt_readonly(m_stmt)) {
+        sqlite3_finalize(m_stmt);
+        throw sql::SqlError("AxQuery n'accepte que les lectures");
+    }
     m_deadline = std::chrono::steady_clock::now() + limits.maxDuration;
     m_running.emplace(m_deadline);
     // Every hundred steps: a step that calls a function on a long text takes up to a millisecond.
-    sqlite3_progress_handler(m_db, 100, &ClientStatement::overtime, this);
+    sqlite3_progress_handler(m_db, 100, &SqliteClientStatement::overtime, this);
 }
 
-ClientStatement::~ClientStatement() {
+SqliteClientStatement::~SqliteClientStatement() {
     sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
     sqlite3_finalize(m_stmt);
 }
 
-int ClientStatement::overtime(void* self) {
-    return std::chrono::steady_clock::now() > static_cast<ClientStatement*>(self)->m_deadline ? 1 : 0;
+int SqliteClientStatement::overtime(void* self) {
+    return std::chrono::steady_clock::now() > static_cast<SqliteClientStatement*>(self)->m_deadline ? 1 : 0;
 }
 
-bool ClientStatement::step() {
+bool SqliteClientStatement::step() {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -75,7 +79,7 @@ bool ClientStatement::step() {
     throw sql::SqlError(refusal(rc));
 }
 
-std::string ClientStatement::refusal(int rc) const {
+std::string SqliteClientStatement::refusal(int rc) const {
     switch (rc & 0xFF) {
     case SQLITE_INTERRUPT:
         return "Requête interrompue : durée maximale de " + std::to_string(m_limits.maxDuration.count()) +
@@ -96,6 +100,23 @@ std::string ClientStatement::refusal(int rc) const {
         return "Motif LIKE trop long : au plus " + std::to_string(m_limits.maxLikePatternBytes) +
                " caractères";
     return frenchMessage(message);
+}
+
+void SqliteClientStatement::bindNewId(const sql::NewIdSlot& slot, long long id) {
+    sqlite3_bind_int64(m_stmt, sqlite3_bind_parameter_index(m_stmt, (":" + slot.placeholder).c_str()), id);
+}
+
+int SqliteClientStatement::columns() const {
+    return sqlite3_column_count(m_stmt);
+}
+std::string SqliteClientStatement::name(int column) const {
+    return sqlite3_column_name(m_stmt, column);
+}
+long long SqliteClientStatement::changes() const {
+    return sqlite3_changes(m_db);
+}
+long long SqliteClientStatement::insertedKey() const {
+    return sqlite3_last_insert_rowid(m_db);
 }
 
 void checkAnswerSize(std::size_t bytes, const SqlLimits& limits) {

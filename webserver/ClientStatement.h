@@ -1,15 +1,11 @@
 #pragma once
 // One statement of the client's SQL, compiled under the confinement rules and stopped when it
 // runs longer than the limit (a cross join of big tables must not hold a worker forever).
-#include "webserver/BoundedFunctions.h"
 #include "webserver/Confinement.h"
 #include "webserver/Database.h"
 
 #include <chrono>
-#include <optional>
 #include <string>
-
-struct sqlite3_stmt;
 
 namespace webserver {
 
@@ -23,6 +19,10 @@ struct SqlLimits {
     int maxExpressionDepth = 100;
     int maxLikePatternBytes = 200; // SQLite's LIKE compares in time of text length x pattern length
     std::size_t maxAnswerBytes = 4 * 1024 * 1024;
+    // The most rows one UPDATE or DELETE may change: the client changes one record and its lines
+    // at once (a vehicle's photos and costs); the sweep of cancelled orders is the one bulk
+    // statement it sends. Past it the statement is rolled back and refused.
+    long long maxChangedRows = 500;
     // Client statements running at once (the two cores cannot run more any faster); the next one
     // waits this long for a free slot before it is refused.
     std::size_t statementsAtOnce = 4;
@@ -32,27 +32,23 @@ struct SqlLimits {
 // Refuses an answer that has grown past the limit, before it grows further.
 void checkAnswerSize(std::size_t bytes, const SqlLimits& limits);
 
+// One statement of the client's SQL, compiled under the confinement rules and stopped when it runs
+// longer than the limit. Each back end makes its own (Connection::client).
 class ClientStatement {
 public:
-    // Throws sql::SqlError (refused or invalid) or DatabaseBusy.
-    ClientStatement(Connection& c, const std::string& sqliteText, const Confinement& rules, const SqlLimits& limits);
-    ~ClientStatement();
-    ClientStatement(const ClientStatement&) = delete;
-    ClientStatement& operator=(const ClientStatement&) = delete;
-
-    sqlite3_stmt* handle() const { return m_stmt; }
+    virtual ~ClientStatement() = default;
+    // Gives :NewID or :NewIDbis its number.
+    virtual void bindNewId(const sql::NewIdSlot& slot, long long id) = 0;
     // True while a row is available; throws sql::SqlError or DatabaseBusy.
-    bool step();
-
-private:
-    static int overtime(void* self);
-    // The French reason of a failed compile or step.
-    std::string refusal(int rc) const;
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-    const SqlLimits& m_limits;
-    std::chrono::steady_clock::time_point m_deadline;
-    std::optional<StatementDeadline> m_running; // the deadline the text functions see
+    virtual bool step() = 0;
+    virtual int columns() const = 0;
+    virtual std::string name(int column) const = 0;
+    // The value as the client reads it (Query::text).
+    virtual std::string text(int column) const = 0;
+    // Rows inserted, updated or deleted, once the statement has run.
+    virtual long long changes() const = 0;
+    // The key of the row an INSERT inserted, once it has run.
+    virtual long long insertedKey() const = 0;
 };
 
 } // namespace webserver

@@ -1,9 +1,11 @@
 #include "webserver/Confinement.h"
 
-#include <sqlite3.h>
+#include "webserver/PostgresSchema.h"
+#include "webserver/Text.h"
 
 #include <algorithm>
 #include <cctype>
+#include <sqlite3.h>
 
 namespace webserver {
 namespace {
@@ -80,6 +82,38 @@ int authorize(void* context, int action, const char* a1, const char* a2, const c
     case SQLITE_TRANSACTION:
     case SQLITE_SAVEPOINT: return refuse("Les transactions sont gérées par le serveur");
     default: return refuse("Opération SQL interdite (code " + std::to_string(action) + ")");
+    }
+}
+
+void confineTokens(const sql::Statement& statement, const Confinement& rules) {
+    using sql::Tok;
+    const auto& allowed = rules.tables.empty() ? clientTables() : rules.tables;
+    // Words a "(" may follow without being a function call.
+    static const std::set<std::string> kKeywords =
+        {
+            "IN",     "EXISTS", "VALUES", "ON",     "AND",       "OR",       "NOT",  "WHERE",
+            "SELECT", "FROM",   "JOIN",   "CASE",   "WHEN",      "THEN",     "ELSE", "BY",
+            "HAVING", "ALL",    "ANY",    "SOME",   "LIKE",      "ILIKE",    "IS",   "BETWEEN",
+            "AS",     "SET",    "UNION",  "EXCEPT", "INTERSECT", "DISTINCT", "CAST", "LIMIT",
+            "OFFSET", "USING",  "END",    "ISNULL"}; // isNull( is the dialect's, rewritten as IS NULL
+    // The harmless functions of the SQLite list that PostgreSQL has under the same name.
+    static const std::set<std::string> kFunctions = {
+        "count",     "sum",  "avg",   "min",   "max",      "upper",  "lower", "length", "substr",
+        "substring", "trim", "ltrim", "rtrim", "coalesce", "nullif", "abs",   "round",  "replace"};
+    const auto& tokens = statement.tokens;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const auto& t = tokens[i];
+        if (t.kind != Tok::Word && t.kind != Tok::Name) continue;
+        const std::string name = asciiLower(t.text);
+        const bool call =
+            i + 1 < tokens.size() && tokens[i + 1].kind == Tok::Symbol && tokens[i + 1].text == "(";
+        const bool tableName = i > 0 && tokens[i - 1].is(Tok::Word, "INTO");
+        if (call && t.kind == Tok::Word && !tableName && !kKeywords.count(asciiUpper(t.text)) &&
+            !kFunctions.count(name))
+            throw sql::SqlError("Instruction refusée : Fonction non autorisée : " + t.text);
+        if (name.starts_with("pg_") || name == "information_schema" ||
+            (schemaTables().count(name) && !allowed.count(name)))
+            throw sql::SqlError("Instruction refusée : Table non autorisée : " + t.text);
     }
 }
 

@@ -16,10 +16,19 @@ struct Confinement {
     std::set<sql::StatementKind> kinds;
     // Lower-case names of the tables the statement may read and write; the client's tables when empty.
     std::set<std::string> tables;
+    // With accounts on, the user's dealership: PostgreSQL's row policies hold the statement to its
+    // rows (the statement itself was rewritten for them by the translation).
+    std::string dealership;
 };
 
 // The tables the client's statements work on.
 const std::set<std::string>& clientTables();
+
+// The same rules checked on the statement's words, for a database without SQLite's authorizer
+// (PostgreSQL, where the client's role and a read-only transaction are the second wall): no name
+// of a table outside the rules, nor of the database's catalog, and no function outside a short
+// list. Throws sql::SqlError.
+void confineTokens(const sql::Statement& statement, const Confinement& rules);
 
 // Installs the authorizer on `db` for the life of the guard; `refusal()` tells what it refused.
 class ConfinementGuard {

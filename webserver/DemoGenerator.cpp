@@ -46,7 +46,7 @@ constexpr long kDemoToday = 20787; // 2026-11-30
 
 long realToday() { return static_cast<long>(std::time(nullptr) / 86400); }
 
-std::vector<std::string> column(Connection& c, const std::string& sql, const std::string& arg = {}) {
+std::vector<std::string> column(SqliteConnection& c, const std::string& sql, const std::string& arg = {}) {
     std::vector<std::string> out;
     auto q = c.query(sql);
     if (!arg.empty()) q.bind(1, arg);
@@ -54,7 +54,7 @@ std::vector<std::string> column(Connection& c, const std::string& sql, const std
     return out;
 }
 
-std::vector<std::string> list(Connection& c, const std::string& type) {
+std::vector<std::string> list(SqliteConnection& c, const std::string& type) {
     return column(c, "SELECT RubricText FROM ListRubrics WHERE RubricType=? AND RubricText<>'..' ORDER BY RubricIndex",
                   type);
 }
@@ -118,7 +118,7 @@ std::string keysOf(Rng& rng, const std::vector<std::string>& keys) {
 
 // Binds name -> value pairs to "INSERT INTO table (names) VALUES (?...)"; empty values are NULL.
 using Row = std::vector<std::pair<std::string, std::string>>;
-long long insert(Connection& c, const std::string& table, const Row& row) {
+long long insert(SqliteConnection& c, const std::string& table, const Row& row) {
     std::string sql = "INSERT INTO " + table + " (", marks;
     for (std::size_t i = 0; i < row.size(); ++i) {
         sql += (i ? ", " : "") + row[i].first;
@@ -126,15 +126,14 @@ long long insert(Connection& c, const std::string& table, const Row& row) {
     }
     auto q = c.query(sql + ") VALUES (" + marks + ")");
     for (std::size_t i = 0; i < row.size(); ++i)
-        if (row[i].second.empty()) sqlite3_bind_null(q.handle(), static_cast<int>(i + 1));
-        else q.bind(static_cast<int>(i + 1), row[i].second);
+        q.bindOrNull(static_cast<int>(i + 1), row[i].second);
     q.step();
     return sqlite3_last_insert_rowid(c.handle());
 }
 
 class Generator {
 public:
-    Generator(Connection& c, const DemoOptions& o) : m_c(c), m_options(o) {
+    Generator(SqliteConnection& c, const DemoOptions& o) : m_c(c), m_options(o) {
         for (const auto& type : {"InfoCouleur", "InfoCarrosserie", "InfoEnergie", "InfoBoite", "InfoOrigine",
                                  "TypeGarantie", "DureeGarantie", "Destination", "TypeFinancement", "StatutVN",
                                  "StatutVD", "LibFrevo", "Fournisseur", "CliCivilite", "CliSituationFamille",
@@ -405,7 +404,7 @@ private:
         q.step();
     }
 
-    Connection& m_c;
+    SqliteConnection& m_c;
     const DemoOptions& m_options;
     Rng m_rng{20261130u};
     long long m_lastId = 1000;
@@ -414,6 +413,8 @@ private:
 
 } // namespace
 
-void generateRecords(Connection& c, const DemoOptions& options) { Generator(c, options).run(); }
+void generateRecords(SqliteConnection& c, const DemoOptions& options) {
+    Generator(c, options).run();
+}
 
 } // namespace webserver::demo

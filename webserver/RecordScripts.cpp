@@ -21,7 +21,8 @@ void writeUser(XmlAnswer& xml, Connection& c, std::string_view userId) {
     std::string concession;
     xml.open("User");
     {
-        auto q = c.query("SELECT idUser, Concession AS UserConcession, UserSite, Name_, US1 FROM Users WHERE idUser=?");
+        auto q = c.query("SELECT idUser, Concession AS \"UserConcession\", UserSite, Name_, US1 FROM Users "
+                         "WHERE idUser=?");
         q.bind(1, utf8FromWin1252(userId));
         if (q.step()) {
             writeColumns(xml, q);
@@ -45,15 +46,47 @@ void writeUser(XmlAnswer& xml, Connection& c, std::string_view userId) {
     xml.close("GNames");
 }
 
-// The customer section. Without such a customer: every field, empty, when `emptyFields`, else none.
-void writeCustomer(XmlAnswer& xml, Connection& c, long long idClient, bool emptyFields) {
-    auto q = c.query("SELECT * FROM tClients WHERE idClient=?");
-    q.bind(1, idClient);
+// The customer section. Without such a customer (or one of another dealership than `dealership`,
+// when given): every field, empty, when `emptyFields`, else none. True when it was found.
+bool writeCustomer(XmlAnswer& xml, Connection& c, long long idClient, bool emptyFields,
+                   const std::string& dealership) {
+    auto q = c.query("SELECT * FROM tClients WHERE idClient=? AND (?='' OR Concession=?)");
+    q.bind(1, idClient).bind(2, dealership).bind(3, dealership);
     xml.open("TVC");
-    if (q.step()) writeColumns(xml, q);
+    const bool found = q.step();
+    if (found) writeColumns(xml, q);
     else if (emptyFields)
         for (int col = 0; col < q.columns(); ++col) xml.value(q.name(col), "");
     xml.close("TVC");
+    return found;
+}
+
+// The costs of a vehicle summed by type, each with two decimals.
+std::string costTotals(sql::Dialect dialect) {
+    const bool postgres = dialect == sql::Dialect::Postgres;
+    const auto total = [postgres](const std::string& what, const char* name) {
+        return (postgres ? "to_char(coalesce(sum(" + what + "), 0), 'FM9999999999990.00')"
+                         : "printf('%.2f', total(" + what + "))") +
+               " AS \"" + name + "\"";
+    };
+    return "SELECT " + total("MontantHT", "Frevo") + ", " +
+           total("CASE WHEN upper(TypeFrevo)='FIXE' THEN MontantHT END", "FrevoFixe") + ", " +
+           total("CASE WHEN upper(TypeFrevo)='INTERNE' THEN MontantHT END", "FrevoInterne") + ", " +
+           total("CASE WHEN upper(TypeFrevo)='EXTERNE' THEN MontantHT END", "FrevoExterne") + ", " +
+           total("CASE WHEN upper(coalesce(TypeFrevo,'')) NOT IN ('FIXE','INTERNE','EXTERNE') THEN MontantHT "
+                 "END",
+                 "FrevoPrevision") +
+           " FROM [tVO - Frevo] WHERE idVO=?";
+}
+
+// Today as the database holds dates.
+std::string isoToday() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
+    return buf;
 }
 
 [[noreturn]] void badIdentifier(const char* what, std::string_view text) {
@@ -69,17 +102,11 @@ std::optional<long long> identifier(std::string_view text) {
     return n;
 }
 
-std::string today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%d/%m/%Y", &local);
-    return buf;
-}
+std::string today() { return clientDate(isoToday()); }
 
 
-std::string runAxInfoVO(Database& db, std::string_view idTVOText, std::string_view userId, std::string_view idClientText) {
+std::string runAxInfoVO(Database& db, std::string_view idTVOText, std::string_view userId, std::string_view idClientText,
+                        const std::string& dealership) {
     return answering([&] {
         const auto idTVO = identifier(idTVOText);
         if (!idTVO) badIdentifier("de véhicule", idTVOText);
@@ -95,8 +122,9 @@ std::string runAxInfoVO(Database& db, std::string_view idTVOText, std::string_vi
         bool found = false;
         xml.open("tVO");
         {
-            auto q = conn->query("SELECT *, idTVO AS idtVO FROM tVehicles WHERE idTVO=?");
-            q.bind(1, *idTVO);
+            auto q = conn->query(
+                "SELECT *, idTVO AS \"idtVO\" FROM tVehicles WHERE idTVO=? AND (?='' OR Concession=?)");
+            q.bind(1, *idTVO).bind(2, dealership).bind(3, dealership);
             if (q.step()) {
                 found = true;
                 writeColumns(xml, q);
@@ -105,21 +133,15 @@ std::string runAxInfoVO(Database& db, std::string_view idTVOText, std::string_vi
             }
         }
         if (found) {
-            auto q = conn->query(
-                "SELECT printf('%.2f', total(MontantHT)) AS Frevo,"
-                " printf('%.2f', total(CASE WHEN upper(TypeFrevo)='FIXE' THEN MontantHT END)) AS FrevoFixe,"
-                " printf('%.2f', total(CASE WHEN upper(TypeFrevo)='INTERNE' THEN MontantHT END)) AS FrevoInterne,"
-                " printf('%.2f', total(CASE WHEN upper(TypeFrevo)='EXTERNE' THEN MontantHT END)) AS FrevoExterne,"
-                " printf('%.2f', total(CASE WHEN upper(coalesce(TypeFrevo,'')) NOT IN ('FIXE','INTERNE','EXTERNE')"
-                " THEN MontantHT END)) AS FrevoPrevision FROM [tVO - Frevo] WHERE idVO=?");
+            auto q = conn->query(costTotals(conn->dialect()));
             q.bind(1, idVO);
             if (q.step()) writeColumns(xml, q);
         }
         xml.close("tVO");
         {
             auto q = conn->query("SELECT DResaMax, Vendeur, Acheteur, Commentaire FROM Reservations"
-                                 " WHERE idTVO=? AND DResaMax >= date('now','localtime') ORDER BY DResaMax");
-            q.bind(1, found ? *idTVO : 0);
+                                 " WHERE idTVO=? AND DResaMax >= ? ORDER BY DResaMax");
+            q.bind(1, found ? *idTVO : 0).bind(2, isoToday());
             writeRows(xml, q, "ResaS", "Resa");
         }
         {
@@ -135,13 +157,14 @@ std::string runAxInfoVO(Database& db, std::string_view idTVOText, std::string_vi
             writeRows(xml, q, "ImageS", "Image");
         }
         // A customer record opened from the vehicle ("-1") reads its values here: the buyer.
-        if (*idClient == -1) writeCustomer(xml, *conn, buyer, true);
+        if (*idClient == -1) writeCustomer(xml, *conn, buyer, true, dealership);
         xml.close("document");
         return xml.bytes();
     });
 }
 
-std::string runAxInfoCL(Database& db, std::string_view userId, std::string_view idClientText) {
+std::string runAxInfoCL(Database& db, std::string_view userId, std::string_view idClientText,
+                        const std::string& dealership) {
     return answering([&] {
         const auto idClient = identifier(idClientText);
         if (!idClient) badIdentifier("client", idClientText);
@@ -149,17 +172,19 @@ std::string runAxInfoCL(Database& db, std::string_view userId, std::string_view 
         XmlAnswer xml;
         xml.open("document");
         writeUser(xml, *conn, userId);
-        writeCustomer(xml, *conn, *idClient, false);
+        // A customer of another dealership shows nothing, its actions and vehicles neither.
+        const long long shown = writeCustomer(xml, *conn, *idClient, false, dealership) ? *idClient : 0;
         {
             auto q = conn->query("SELECT idAction, DateAction, idCom, TypeAction, SujetAction, CommentaireAction,"
                                  " DateRelance, idComRelance, SujetRelance, PrioriteRelance FROM tActions"
                                  " WHERE idClient=? ORDER BY DateAction DESC, idAction DESC");
-            q.bind(1, *idClient);
+            q.bind(1, shown);
             writeRows(xml, q, "TActS", "TAct");
         }
         {
-            auto q = conn->query("SELECT idTVO AS idtVO, * FROM TVehiclesKundor WHERE idClient=? ORDER BY idTVO");
-            q.bind(1, *idClient);
+            auto q = conn->query(
+                "SELECT idTVO AS \"idtVO\", * FROM TVehiclesKundor WHERE idClient=? ORDER BY idTVO");
+            q.bind(1, shown);
             writeRows(xml, q, "TVehS", "TVeh");
         }
         xml.close("document");

@@ -14,7 +14,10 @@ std::optional<long long> identifier(std::string_view text);
 // Today on the server's clock, "dd/mm/yyyy".
 std::string today();
 
-std::string runAxInfoVO(Database& db, std::string_view idTVO, std::string_view userId, std::string_view idClient);
-std::string runAxInfoCL(Database& db, std::string_view userId, std::string_view idClient);
+// `dealership`: with accounts on, the user's; a record of another one reads as missing.
+std::string runAxInfoVO(Database& db, std::string_view idTVO, std::string_view userId, std::string_view idClient,
+                        const std::string& dealership = {});
+std::string runAxInfoCL(Database& db, std::string_view userId, std::string_view idClient,
+                        const std::string& dealership = {});
 
 } // namespace webserver

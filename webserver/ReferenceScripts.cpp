@@ -26,17 +26,21 @@ void writeList(XmlAnswer& xml, Query& q, std::string_view item) {
 // positions of the others do not move.
 void writePars(XmlAnswer& xml, Connection& c, std::string_view whereClause, const SqlLimits& limits) {
     const std::string where = utf8FromWin1252(whereClause);
-    const sql::Statement st = sql::translate("SELECT RubricType, RubricIndex, RubricText, rowid AS RubricRow "
-                                             "FROM ListRubrics " + where, false);
-    const std::string sqlText = "SELECT RubricType AS type, RubricText AS text FROM (" + st.sql +
-                                ") ORDER BY RubricType COLLATE NOCASE,"
-                                " (RubricIndex = 0 AND RubricText <> '..'), RubricIndex, RubricRow";
-    ClientStatement stmt(c, sqlText, Confinement{{sql::StatementKind::Select}, {"listrubrics"}}, limits);
+    sql::Statement st = sql::translate("SELECT RubricType, RubricIndex, RubricText, rowid AS RubricRow "
+                                       "FROM ListRubrics " +
+                                           where,
+                                       false, c.dialect());
+    // PostgreSQL's RubricType compares without case by its type (citext), SQLite's by this collation.
+    const char* nocase = c.dialect() == sql::Dialect::Sqlite ? " COLLATE NOCASE" : "";
+    st.sql = "SELECT RubricType AS type, RubricText AS text FROM (" + st.sql + ") AS r ORDER BY RubricType" +
+             nocase + ", (RubricIndex = 0 AND RubricText <> '..'), RubricIndex, \"RubricRow\"";
+    Transaction tx(c, true);
+    const auto stmt = c.client(st, Confinement{{sql::StatementKind::Select}, {"listrubrics"}}, limits);
     xml.open("ParsS");
-    while (stmt.step()) {
+    while (stmt->step()) {
         xml.open("Pars");
-        xml.value("type", formatColumn(stmt.handle(), 0));
-        xml.value("text", formatColumn(stmt.handle(), 1));
+        xml.value("type", stmt->text(0));
+        xml.value("text", stmt->text(1));
         xml.close("Pars");
         checkAnswerSize(xml.size(), limits);
     }
@@ -51,9 +55,10 @@ std::string runAxInfoStruct(Database& db, std::string_view concessionBytes) {
         auto conn = db.acquire();
         XmlAnswer xml = dealershipDocument(concession);
         // Every key is written for every item: the client keeps a missing key's previous value.
-        auto q = conn->query("SELECT descInfo, idNum, txtInfo, vInfo, tag, defval, width, \"left\", top, height,"
-                             " length, tInfo, tControl, color, \"notNull\", enabled, fieldInfo FROM StructDesc"
-                             " WHERE Concession IN ('..', ?) ORDER BY Position");
+        auto q =
+            conn->query("SELECT descInfo, idNum, txtInfo, vInfo, tag, defval, width, [left], top, height,"
+                        " length, tInfo, tControl, color, [notNull], enabled, fieldInfo FROM StructDesc"
+                        " WHERE Concession IN ('..', ?) ORDER BY Position");
         q.bind(1, concession);
         writeList(xml, q, "axStruct");
         xml.close("document");
@@ -81,15 +86,27 @@ std::string runAxInfoEquip(Database& db, std::string_view concessionBytes, std::
         };
         list("SELECT idCom, cNom, Site FROM Staff WHERE Concession=? ORDER BY cNom", "InfoCom", true);
         list("SELECT Site, Marques, MontantFraisDossier FROM Sites WHERE Concession=? ORDER BY Site", "InfoSite", true);
-        list("SELECT DISTINCT VMarque AS vMark FROM ListModels ORDER BY upper(VMarque)", "Marks", false);
-        list("SELECT VMarque AS vMark, VModele AS vModel FROM ListModels ORDER BY upper(VMarque), VModele", "Models",
-             false);
-        list("SELECT DISTINCT VMarque AS vnMark FROM ListVersions WHERE VConcession IN ('..', ?)"
-             " ORDER BY upper(VMarque)", "VNMarks", true);
-        list("SELECT DISTINCT VMarque AS vnMark, VModele AS vnModel FROM ListVersions WHERE VConcession IN ('..', ?)"
-             " ORDER BY upper(VMarque), VModele", "VNModels", true);
-        list("SELECT DISTINCT VModele AS vnModel, VVersion AS vnVers FROM ListVersions WHERE VConcession IN ('..', ?)"
-             " ORDER BY upper(VModele), VVersion", "VNVersions", true);
+        // The makes and models in the order of their upper-case names: sorted outside the DISTINCT,
+        // which PostgreSQL requires to select what it sorts by.
+        list("SELECT \"vMark\" FROM (SELECT DISTINCT VMarque AS \"vMark\" FROM ListModels) AS d"
+             " ORDER BY upper(\"vMark\")",
+             "Marks", false);
+        list("SELECT VMarque AS \"vMark\", VModele AS \"vModel\" FROM ListModels ORDER BY upper(VMarque), "
+             "VModele",
+             "Models", false);
+        list("SELECT \"vnMark\" FROM (SELECT DISTINCT VMarque AS \"vnMark\" FROM ListVersions"
+             " WHERE VConcession IN ('..', ?)) AS d ORDER BY upper(\"vnMark\")",
+             "VNMarks", true);
+        list(
+            "SELECT \"vnMark\", \"vnModel\" FROM (SELECT DISTINCT VMarque AS \"vnMark\", VModele AS "
+            "\"vnModel\""
+            " FROM ListVersions WHERE VConcession IN ('..', ?)) AS d ORDER BY upper(\"vnMark\"), \"vnModel\"",
+            "VNModels", true);
+        list(
+            "SELECT \"vnModel\", \"vnVers\" FROM (SELECT DISTINCT VModele AS \"vnModel\", VVersion AS "
+            "\"vnVers\""
+            " FROM ListVersions WHERE VConcession IN ('..', ?)) AS d ORDER BY upper(\"vnModel\"), \"vnVers\"",
+            "VNVersions", true);
         // One section per list-box list, named after the list.
         std::vector<std::string> names;
         {

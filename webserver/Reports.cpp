@@ -3,6 +3,7 @@
 #include "economics/Margins.h"
 #include "webserver/PdfPage.h"
 #include "webserver/RecordScripts.h"
+#include "webserver/Text.h"
 
 #include <functional>
 #include <map>
@@ -62,23 +63,13 @@ std::string joined(std::initializer_list<std::string> parts, const char* separat
     return out;
 }
 
-ReportAnswer errorPage(int status, const std::string& title, const std::string& detail) {
-    const auto escaped = [](std::string s) {
-        std::string out;
-        for (char ch : s)
-            out += ch == '<' ? "&lt;" : ch == '>' ? "&gt;" : ch == '&' ? "&amp;" : std::string(1, ch);
-        return out;
-    };
-    return {status, "text/html; charset=UTF-8",
-            "<!DOCTYPE html><html lang=\"fr\"><head><meta charset=\"utf-8\"><title>" + escaped(title) +
-                "</title></head><body><h1>" + escaped(title) + "</h1><p>" + escaped(detail) + "</p></body></html>"};
-}
 
-const char* const kVehicle = "SELECT v.*, c.Nom AS NomConcession, o.Opt_TauxTVA,"
-                             " (SELECT total(MontantHT) FROM [tVO - Frevo] f WHERE f.idVO = v.idVO) AS TotalFrevo,"
-                             " (SELECT cNom FROM Staff s WHERE s.idCom = v.idCom) AS Vendeur"
-                             " FROM tVehicles v LEFT JOIN Concessions c ON c.Concession = v.Concession"
-                             " LEFT JOIN OptDates o ON o.Concession = v.Concession WHERE v.idVO = ?";
+const char* const kVehicle =
+    "SELECT v.*, c.Nom AS \"NomConcession\", o.Opt_TauxTVA,"
+    " (SELECT coalesce(sum(MontantHT), 0) FROM [tVO - Frevo] f WHERE f.idVO = v.idVO)"
+    " AS \"TotalFrevo\", (SELECT cNom FROM Staff s WHERE s.idCom = v.idCom) AS \"Vendeur\""
+    " FROM tVehicles v LEFT JOIN Concessions c ON c.Concession = v.Concession"
+    " LEFT JOIN OptDates o ON o.Concession = v.Concession WHERE v.idVO = ?";
 
 // A list box's stored value ";CLIMA;GPS;" as a sheet reads it: "CLIMA, GPS".
 std::string listText(const std::string& stored) {
@@ -236,7 +227,20 @@ void customerSheet(PdfPage& page, Connection& c, const Row& cl, long long idClie
 
 } // namespace
 
-ReportAnswer runReportPDF(Database& db, const PhotoStore& photos, const std::string& select, const std::string& name) {
+ReportAnswer errorPage(int status, const std::string& title, const std::string& detail) {
+    const auto escaped = [](std::string s) {
+        std::string out;
+        for (char ch : s)
+            out += ch == '<' ? "&lt;" : ch == '>' ? "&gt;" : ch == '&' ? "&amp;" : std::string(1, ch);
+        return out;
+    };
+    return {status, "text/html; charset=UTF-8",
+            "<!DOCTYPE html><html lang=\"fr\"><head><meta charset=\"utf-8\"><title>" + escaped(title) +
+                "</title></head><body><h1>" + escaped(title) + "</h1><p>" + escaped(detail) + "</p></body></html>"};
+}
+
+ReportAnswer runReportPDF(Database& db, const PhotoStore& photos, const std::string& select, const std::string& name,
+                          const std::string& dealership) {
     const auto equals = select.find('=');
     const std::string key = select.substr(0, equals);
     const auto id = equals == std::string::npos ? std::nullopt : identifier(select.substr(equals + 1));
@@ -252,7 +256,8 @@ ReportAnswer runReportPDF(Database& db, const PhotoStore& photos, const std::str
     auto conn = db.acquire();
     PdfPage page;
     if (vehicleReport) {
-        const Row v = firstRow(*conn, kVehicle, n);
+        Row v = firstRow(*conn, kVehicle, n);
+        if (!dealership.empty() && !v.empty() && asciiUpper(v["Concession"]) != asciiUpper(dealership)) v.clear();
         if (v.empty())
             return errorPage(404, "Véhicule introuvable", "Aucun véhicule n'a le numéro interne " + std::to_string(n) + ".");
         if (name == "VO - Feuille de Marge")
@@ -260,10 +265,13 @@ ReportAnswer runReportPDF(Database& db, const PhotoStore& photos, const std::str
         else
             commercialSheet(page, v, photos, name[1] == 'D', name.back() == '2');
     } else {
-        const Row cl = firstRow(*conn,
-                                "SELECT t.*, c.Nom AS NomConcession, (SELECT cNom FROM Staff s WHERE s.idCom = t.idCom) AS Suivi"
-                                " FROM tClients t LEFT JOIN Concessions c ON c.Concession = t.Concession WHERE t.idClient = ?",
-                                n);
+        Row cl = firstRow(
+            *conn,
+            "SELECT t.*, c.Nom AS \"NomConcession\", (SELECT cNom FROM Staff s WHERE s.idCom = t.idCom) AS "
+            "\"Suivi\""
+            " FROM tClients t LEFT JOIN Concessions c ON c.Concession = t.Concession WHERE t.idClient = ?",
+            n);
+        if (!dealership.empty() && !cl.empty() && asciiUpper(cl["Concession"]) != asciiUpper(dealership)) cl.clear();
         if (cl.empty()) return errorPage(404, "Client introuvable", "Aucun client n'a le numéro " + std::to_string(n) + ".");
         customerSheet(page, *conn, cl, n);
     }

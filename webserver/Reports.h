@@ -15,7 +15,11 @@ struct ReportAnswer {
     std::string body;
 };
 
-// `select` is "idVO=<n>" or "idClient=<n>", `name` the report's name, both decoded.
-ReportAnswer runReportPDF(Database& db, const PhotoStore& photos, const std::string& select, const std::string& name);
+// `select` is "idVO=<n>" or "idClient=<n>", `name` the report's name, both decoded. With
+// `dealership` (accounts on), a record of another dealership is missing.
+ReportAnswer runReportPDF(Database& db, const PhotoStore& photos, const std::string& select, const std::string& name,
+                          const std::string& dealership = {});
+// A French HTML page saying what went wrong, for a browser.
+ReportAnswer errorPage(int status, const std::string& title, const std::string& detail);
 
 } // namespace webserver

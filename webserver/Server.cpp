@@ -1,10 +1,13 @@
 #include "webserver/Server.h"
 
+#include "webserver/Accounts.h"
 #include "webserver/ClientSql.h"
 #include "webserver/Database.h"
 #include "webserver/PhotoStore.h"
 #include "webserver/RecordScripts.h"
+#include "webserver/ReportTickets.h"
 #include "webserver/Reports.h"
+#include "webserver/ScriptAnswer.h"
 #include "webserver/ReferenceScripts.h"
 #include "webserver/SmsScript.h"
 #include "webserver/StatementSlots.h"
@@ -60,6 +63,14 @@ std::string param(const Params& params, const char* name) {
     return it == params.end() ? std::string() : it->second;
 }
 
+// A browser may send the report's blanks as "+", as a form would.
+std::string reportName(const Params& params) {
+    std::string name = param(params, "rptName");
+    for (char& c : name)
+        if (c == '+') c = ' ';
+    return name;
+}
+
 const char* statusText(int status) {
     switch (status) {
     case 400: return "Requête mal formée";
@@ -71,19 +82,19 @@ const char* statusText(int status) {
     }
 }
 
-// A name or address that only this machine can reach.
+} // namespace
+
 bool isLoopback(const std::string& address) {
     if (address == "localhost" || address == "::1" || address == "[::1]") return true;
     in_addr ip{};
     return inet_pton(AF_INET, address.c_str(), &ip) == 1 && (ntohl(ip.s_addr) >> 24) == 127;
 }
 
-} // namespace
-
 struct Server::Impl {
     std::unique_ptr<Database> db;
     std::unique_ptr<PhotoStore> photos;
     std::unique_ptr<StatementSlots> slots;
+    ReportTickets tickets;
     sqlite3_int64 softHeapBefore = 0, hardHeapBefore = 0;
     std::unique_ptr<httplib::Server> http; // HTTPS when a certificate is given
     std::thread worker;
@@ -106,45 +117,95 @@ struct Server::Impl {
         return run();
     }
 
+    // With accounts on: why the request is refused, empty when its token is in use and the UserID it
+    // names, if any, is the token's user.
+    std::string refusal(const httplib::Request& req, const Params& params) {
+        accounts::Account account;
+        try {
+            account = accountOf(req);
+        } catch (const std::exception& e) {
+            return std::string("Accès refusé : les jetons ne peuvent pas être vérifiés (") + e.what() + ")";
+        }
+        if (account.user.empty()) return "Accès refusé : jeton absent, inconnu ou révoqué (clé ServerToken du poste)";
+        if (account.dealership.empty()) return "Accès refusé : l'utilisateur " + account.user + " n'a pas de concession";
+        const std::string named = param(params, "UserID");
+        if (!named.empty() && named != account.user)
+            return "Accès refusé : le jeton du poste n'est pas celui de l'utilisateur " + named;
+        const std::string concession = param(params, "UserConcession");
+        if (!concession.empty() && asciiUpper(concession) != asciiUpper(account.dealership))
+            return "Accès refusé : l'utilisateur " + account.user + " n'est pas de la concession " + concession;
+        return {};
+    }
+    accounts::Account accountOf(const httplib::Request& req) {
+        constexpr std::string_view kBearer = "Bearer ";
+        const std::string header = req.get_header_value("Authorization");
+        if (!header.starts_with(kBearer)) return {};
+        return accounts::accountOfToken(*db, std::string_view(header).substr(kBearer.size()));
+    }
+    // With accounts on, the client's statements reach the rows of the token's dealership alone (the
+    // check before routing refused a user without one).
+    std::string dealershipOf(const httplib::Request& req) {
+        return options.requireToken ? accountOf(req).dealership : std::string();
+    }
+    void refuse(httplib::Response& res, const std::string& why) {
+        res.status = 401;
+        res.set_header("WWW-Authenticate", "Bearer");
+        xml(res, logItemsAnswer({why}));
+    }
+
     void routes() {
+        // With accounts on, nothing but the published photos answers without a token in use.
+        http->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            // The photos are published; a sheet's ticket is checked by its script.
+            if (!options.requireToken || req.path.starts_with(kPhotoPath) || req.path.ends_with("/ReportPDF"))
+                return httplib::Server::HandlerResponse::Unhandled;
+            const std::string why = refusal(req, parameters(req).params);
+            if (why.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            refuse(res, why);
+            return httplib::Server::HandlerResponse::Handled;
+        });
         // A script answers GET (the client's requests) and POST (a form, for statements too long
         // for an address).
         const auto script = [this](const char* name, auto handler) {
             const auto wrapped = [this, name, handler](const httplib::Request& req, httplib::Response& res) {
                 const Request r = parameters(req);
+                // A posted UserID comes with the body, read after the check before routing.
+                if (const std::string why = options.requireToken && req.method == "POST" ? refusal(req, r.params) : "";
+                    !why.empty())
+                    return refuse(res, why);
                 observe(name, r.params);
-                xml(res, handler(r.params, r.fromForm));
+                xml(res, handler(r.params, r.fromForm, dealershipOf(req)));
             };
             http->Get(scriptPattern(name), wrapped);
             http->Post(scriptPattern(name), wrapped);
         };
-        script("AxInfoVO", [this](const Params& p, bool) {
-            return runAxInfoVO(*db, param(p, "idTVO"), param(p, "UserID"), param(p, "idClient"));
+        script("AxInfoVO", [this](const Params& p, bool, const std::string& dealership) {
+            return runAxInfoVO(*db, param(p, "idTVO"), param(p, "UserID"), param(p, "idClient"), dealership);
         });
-        script("AxInfoCL", [this](const Params& p, bool) {
-            return runAxInfoCL(*db, param(p, "UserID"), param(p, "idClient"));
+        script("AxInfoCL", [this](const Params& p, bool, const std::string& dealership) {
+            return runAxInfoCL(*db, param(p, "UserID"), param(p, "idClient"), dealership);
         });
-        script("AxInfoStruct", [this](const Params& p, bool) { return runAxInfoStruct(*db, param(p, "UserConcession")); });
-        script("AxInfoEquip", [this](const Params& p, bool) {
+        script("AxInfoStruct", [this](const Params& p, bool, const std::string&) { return runAxInfoStruct(*db, param(p, "UserConcession")); });
+        script("AxInfoEquip", [this](const Params& p, bool, const std::string&) {
             return limited([&] {
                 return runAxInfoEquip(*db, param(p, "UserConcession"), param(p, "WHERE_CLAUSE"),
                                       options.limits);
             });
         });
-        script("AxQuery", [this](const Params& p, bool fromForm) {
+        script("AxQuery", [this](const Params& p, bool fromForm, const std::string& dealership) {
             return limited([&] {
-                return runAxQuery(*db, param(p, "SQL"), fromForm, param(p, "MaxRows"), options.limits);
+                return runAxQuery(*db, param(p, "SQL"), fromForm, param(p, "MaxRows"), options.limits, dealership);
             });
         });
-        script("AxUpdate", [this](const Params& p, bool fromForm) {
+        script("AxUpdate", [this](const Params& p, bool fromForm, const std::string& dealership) {
             return limited(
-                [&] { return runAxUpdate(*db, param(p, "SQLExecute"), fromForm, options.limits); });
+                [&] { return runAxUpdate(*db, param(p, "SQLExecute"), fromForm, options.limits, dealership); });
         });
         http->Get(scriptPattern("AxInsert"), [this](const httplib::Request& req, httplib::Response& res) {
             const Request r = parameters(req);
             observe("AxInsert", r.params);
             xml(res, limited([&] {
-                    return runAxInsert(*db, param(r.params, "SQLExecute"), false, options.limits);
+                    return runAxInsert(*db, param(r.params, "SQLExecute"), false, options.limits, dealershipOf(req));
                 }));
         });
         http->Post(scriptPattern("AxInsert"), [this](const httplib::Request& req, httplib::Response& res) {
@@ -158,14 +219,30 @@ struct Server::Impl {
                 res.set_content("Photo introuvable : " + win1252FromUtf8(req.matches[1].str()), "text/plain; charset=ISO-8859-1");
             }
         });
+        // With accounts on, the browser's sheet needs a ticket the desk asked for with its token.
+        script("AxReportTicket", [this](const Params& p, bool, const std::string& dealership) {
+            return singleValueAnswer("OutParams", "Ticket",
+                                     tickets.issue(param(p, "rptSelect"), reportName(p), dealership));
+        });
         http->Get(scriptPattern("ReportPDF"), [this](const httplib::Request& req, httplib::Response& res) {
             const Params p = parameters(req).params;
             observe("ReportPDF", p);
-            std::string name = param(p, "rptName");
-            // A browser may send the report's blanks as "+", as a form would.
-            for (char& c : name)
-                if (c == '+') c = ' ';
-            ReportAnswer answer = runReportPDF(*db, *photos, param(p, "rptSelect"), name);
+            const std::string name = reportName(p);
+            std::string dealership;
+            if (options.requireToken) {
+                const auto redeemed = tickets.redeem(param(p, "Ticket"), param(p, "rptSelect"), name);
+                if (!redeemed) {
+                    const ReportAnswer refused =
+                        errorPage(401, "Fiche refusée",
+                                  "Ce lien de fiche a déjà servi, a expiré ou n'a pas été demandé par un poste : "
+                                  "relancez l'impression depuis la fiche.");
+                    res.status = refused.status;
+                    res.set_content(refused.body, refused.contentType);
+                    return;
+                }
+                dealership = *redeemed;
+            }
+            ReportAnswer answer = runReportPDF(*db, *photos, param(p, "rptSelect"), name, dealership);
             res.status = answer.status;
             res.set_content(std::move(answer.body), answer.contentType);
         });
@@ -211,7 +288,7 @@ struct Server::Impl {
         if (uploads.size() != names.size()) return logItemsAnswer({"Nom de photo envoyé sans son fichier"});
         for (const auto& u : uploads)
             if (auto why = PhotoStore::check(u, kMaxPhotoBytes); !why.empty()) return logItemsAnswer({why});
-        return runAxInsert(*db, param(p, "SQLExecute"), r.fromForm, options.limits,
+        return runAxInsert(*db, param(p, "SQLExecute"), r.fromForm, options.limits, dealershipOf(req),
                            [&](const std::function<void()>& commit) {
                                PhotoStore::Placement placed = placePhotos(uploads);
                                if (options.onPhotoStep) options.onPhotoStep("commit");

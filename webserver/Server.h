@@ -28,6 +28,9 @@ struct ServerOptions {
     // refused unless `insecure` says the network is trusted.
     std::string certFile, keyFile;
     bool insecure = false;
+    // Every request but the photos' must carry a token of the UserTokens table (Authorization:
+    // Bearer), and the UserID it names must be the token's user.
+    bool requireToken = false;
     SqlLimits limits;
     std::chrono::milliseconds busyTimeout{2000}; // a writer waits this long for another one
     // SQLite's memory in the whole process (these limits are SQLite's own, shared by every
@@ -43,6 +46,9 @@ struct ServerOptions {
     // link row commits): a test makes one fail by throwing. Unset in production.
     std::function<void(std::string_view step)> onPhotoStep;
 };
+
+// True for an address only this machine can reach (127.0.0.0/8, ::1, localhost).
+bool isLoopback(const std::string& address);
 
 // The path under which the photo files are served: URLImages is the server root + this.
 inline constexpr const char* kPhotoPath = "/voimages/";

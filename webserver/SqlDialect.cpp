@@ -1,5 +1,6 @@
 #include "webserver/SqlDialect.h"
 
+#include "webserver/RowConfinement.h"
 #include "webserver/Text.h"
 
 #include <algorithm>
@@ -117,9 +118,10 @@ void pushHavingIntoWhere(std::vector<Token>& tokens) {
 
 } // namespace
 
-std::string quoteName(std::string_view name) {
+std::string quoteName(std::string_view name, Dialect dialect) {
     std::string out = "\"";
-    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    for (char c : dialect == Dialect::Postgres ? asciiLower(name) : std::string(name))
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
     return out + '"';
 }
 
@@ -133,7 +135,9 @@ const char* kindName(StatementKind kind) {
     return "";
 }
 
-Statement translate(std::string_view accessSql, bool decodeClientEscapes) {
+Statement translate(std::string_view accessSql, bool decodeClientEscapes, Dialect dialect,
+                    const std::string& dealership) {
+    const bool postgres = dialect == Dialect::Postgres;
     std::vector<Token> tokens = tokenize(accessSql, decodeClientEscapes);
     while (!tokens.empty() && isSymbol(tokens.back(), ";")) tokens.pop_back();
     if (tokens.empty()) throw SqlError("Instruction SQL vide");
@@ -165,6 +169,7 @@ Statement translate(std::string_view accessSql, bool decodeClientEscapes) {
         break;
     case StatementKind::Select: pushHavingIntoWhere(tokens); break;
     }
+    if (!dealership.empty()) confineRows(tokens, st.kind, dealership);
 
     // One number per placeholder: a second :NewID would be a second number in the same slot, which
     // no column could both receive (and SQLite binds one value per name).
@@ -177,6 +182,9 @@ Statement translate(std::string_view accessSql, bool decodeClientEscapes) {
                            "numéro (:NewID, :NewIDbis) ne remplit qu'une colonne");
         seen.push_back(t.text);
     }
+    for (auto& slot : st.newIds)
+        slot.parameter =
+            static_cast<int>(std::find(seen.begin(), seen.end(), slot.placeholder) - seen.begin()) + 1;
     if (seen.size() != st.newIds.size())
         throw SqlError("Les paramètres :NewID et :NewIDbis ne sont acceptés que comme valeurs d'une "
                        "instruction INSERT INTO table (colonnes) VALUES (valeurs)");
@@ -189,9 +197,32 @@ Statement translate(std::string_view accessSql, bool decodeClientEscapes) {
         if (!out.empty()) out += ' ';
         out += piece;
     };
+    // PostgreSQL: the aliases of the select list keep their spelling (quoted), and the ORDER BY
+    // that names them names them the same way.
+    std::vector<std::string> aliases;
+    bool beforeFrom = st.kind == StatementKind::Select, orderBy = false;
+    const auto alias = [&](const std::string& word) -> const std::string* {
+        for (const auto& a : aliases)
+            if (asciiUpper(a) == asciiUpper(word)) return &a;
+        return nullptr;
+    };
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         if (closers.empty() && whereAtTop) conditionAtTop = true;
+        if (postgres && closers.empty() && t.kind == Tok::Word) {
+            const std::string up = asciiUpper(t.text);
+            if (up == "FROM") beforeFrom = false;
+            if (up == "ORDER") orderBy = true;
+            if (beforeFrom && i > 0 && tokens[i - 1].is(Tok::Word, "AS")) {
+                aliases.push_back(t.text);
+                emit(quoteName(t.text));
+                continue;
+            }
+            if (orderBy && alias(t.text) && !(i + 1 < tokens.size() && isSymbol(tokens[i + 1], "("))) {
+                emit(quoteName(*alias(t.text)));
+                continue;
+            }
+        }
         switch (t.kind) {
         case Tok::Word: {
             const std::string up = asciiUpper(t.text);
@@ -200,20 +231,31 @@ Statement translate(std::string_view accessSql, bool decodeClientEscapes) {
                 closers.push_back(") IS NULL )");
                 ++i; // the "(" is part of what was just written
             } else if (up == "TRUE") {
-                emit("1");
+                emit(postgres ? "true" : "1");
             } else if (up == "FALSE") {
-                emit("0");
+                emit(postgres ? "false" : "0");
+            } else if (up == "REPLACE" && postgres && i + 1 < tokens.size() && isSymbol(tokens[i + 1], "(")) {
+                emit("garvex_replace"); // bounded as SQLite's own is (schema-postgresql.sql)
+            } else if (up == "LIKE" && postgres) {
+                emit("ILIKE"); // SQLite's LIKE ignores the case of ASCII letters; so does ILIKE in the C
+                               // locale
             } else {
                 if (up == "WHERE" && closers.empty()) whereAtTop = true;
                 emit(t.text);
             }
             break;
         }
-        case Tok::Name: emit(quoteName(t.text)); break;
+        case Tok::Name:
+            emit(quoteName(t.text, dialect));
+            break;
         case Tok::String: emit(quoteString(t.text)); break;
         case Tok::Date: emit(quoteString(t.text)); break;
         case Tok::Number: emit(t.text); break;
-        case Tok::Placeholder: emit(":" + t.text); break;
+        case Tok::Placeholder:
+            emit(postgres
+                     ? "$" + std::to_string(std::find(seen.begin(), seen.end(), t.text) - seen.begin() + 1)
+                     : ":" + t.text);
+            break;
         case Tok::Symbol:
             if (t.text == "(") {
                 emit("(");
@@ -235,6 +277,7 @@ Statement translate(std::string_view accessSql, bool decodeClientEscapes) {
         throw SqlError(std::string("Instruction ") + kindName(st.kind) +
                        " sans condition refusée : elle toucherait toutes les lignes de la table");
     st.sql = std::move(out);
+    if (postgres) st.tokens = std::move(tokens);
     return st;
 }
 

@@ -21,5 +21,6 @@ std::map<std::string, std::string> parseQueryString(std::string_view query);
 
 // ASCII-only case change: record values keep their accented letters as they are.
 std::string asciiUpper(std::string_view text);
+std::string asciiLower(std::string_view text);
 
 } // namespace webserver

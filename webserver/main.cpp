@@ -1,5 +1,8 @@
-// garvex-webserver --db FILE [--port N] [--bind ADDR] [--photos DIR] [--init-demo]
-//                  [--demo-vehicles N] [--demo-customers N] | --help | --version
+// garvex-webserver --db FILE|postgresql://... [--port N] [--bind ADDR] [--photos DIR] [--init-demo]
+//                  [--demo-vehicles N] [--demo-customers N] [--cert FILE --key FILE] [--insecure]
+//                  | --help | --version
+#include "webserver/Accounts.h"
+#include "webserver/Database.h"
 #include "webserver/DemoLoader.h"
 #include "webserver/Server.h"
 
@@ -12,20 +15,63 @@
 
 namespace {
 
-enum Exit { Ok = 0, Usage = 2, NoDatabase = 3, NoPort = 4, DemoFailed = 5 };
+enum Exit { Ok = 0, Usage = 2, NoDatabase = 3, NoPort = 4, DemoFailed = 5, AccountFailed = 6 };
 
 const char* kUsage =
-    "usage : garvex-webserver --db FICHIER [--port N] [--bind ADRESSE] [--photos DOSSIER] [--init-demo]\n"
+    "usage : garvex-webserver --db FICHIER|postgresql://UTILISATEUR@HOTE:PORT/BASE [--port N] [--bind "
+    "ADRESSE]\n"
+    "                         [--photos DOSSIER] [--init-demo]\n"
     "                         [--demo-vehicles N] [--demo-customers N]\n"
-    "  --db FICHIER      la base SQLite de la concession\n"
+    "  --db FICHIER      la base SQLite de la concession, ou l'adresse d'une base PostgreSQL partagée\n"
     "  --port N          port d'écoute (8080 par défaut, 0 : un port libre)\n"
     "  --bind ADRESSE    adresse d'écoute (127.0.0.1 par défaut ; une autre demande --cert et --key)\n"
     "  --cert FICHIER, --key FICHIER : certificat et clé (PEM) : le serveur répond en HTTPS\n"
     "  --insecure        accepte une adresse autre que 127.0.0.1 sans TLS (réseau sûr seulement)\n"
-    "  --photos DOSSIER  dossier des photos (par défaut : photos/ à côté de la base)\n"
+    "  --require-token   chaque requête doit porter le jeton d'un utilisateur (par défaut dès que\n"
+    "                    --bind n'est pas une adresse locale)\n"
+    "  --issue-token UTILISATEUR   crée un jeton pour cet utilisateur, l'affiche une fois et s'arrête\n"
+    "  --revoke-token UTILISATEUR  met fin aux jetons de cet utilisateur et s'arrête\n"
+    "  --max-changed-rows N  lignes qu'une instruction UPDATE ou DELETE peut changer (500 par défaut)\n"
+    "  --photos DOSSIER  dossier des photos (par défaut : photos/ à côté de la base SQLite,\n"
+    "                    photos/ dans le dossier courant pour PostgreSQL)\n"
     "  --init-demo       crée la base (nouveau fichier) et y charge la concession de démonstration\n"
     "  --demo-vehicles N, --demo-customers N : nombre de véhicules et de clients générés par concession\n"
     "  --version         affiche la version\n";
+
+// The database as the log names it: a SQLite file by its full path, a PostgreSQL address without
+// the password it may hold.
+std::string describedDatabase(const std::string& location) {
+    if (!webserver::isPostgresAddress(location)) return std::filesystem::absolute(location).string();
+    const auto scheme = location.find("://");
+    const auto at = location.find('@', scheme);
+    const auto colon = location.find(':', scheme + 3);
+    if (at == std::string::npos || colon == std::string::npos || colon > at) return location;
+    return location.substr(0, colon) + location.substr(at);
+}
+
+// --issue-token and --revoke-token: the token is printed once, on standard output alone, so that
+// it can be piped into the desk's INI file.
+int manageAccounts(const std::string& location, const std::string& issueFor, const std::string& revokeFor) {
+    try {
+        webserver::Database db(location, {});
+        if (!revokeFor.empty()) {
+            const int ended = webserver::accounts::revokeTokens(db, revokeFor);
+            std::cerr << "garvex-webserver: " << ended << " jeton(s) de l'utilisateur " << revokeFor << " révoqué(s)\n";
+        }
+        if (!issueFor.empty()) {
+            std::cout << webserver::accounts::issueToken(db, issueFor) << std::endl;
+            std::cerr << "garvex-webserver: jeton créé pour l'utilisateur " << issueFor
+                      << " ; à mettre dans ServerToken du fichier INI du poste, il ne sera plus affiché\n";
+        }
+        return Ok;
+    } catch (const webserver::DatabaseError& e) {
+        std::cerr << "garvex-webserver: " << e.what() << "\n";
+        return NoDatabase;
+    } catch (const std::exception& e) {
+        std::cerr << "garvex-webserver: " << e.what() << "\n";
+        return AccountFailed;
+    }
+}
 
 int usage(const std::string& message) {
     std::cerr << "garvex-webserver: " << message << "\n" << kUsage;
@@ -50,6 +96,8 @@ int main(int argc, char** argv) {
     webserver::ServerOptions options;
     options.port = 8080;
     bool initDemo = false;
+    bool requireToken = false;
+    std::string issueFor, revokeFor;
     webserver::demo::DemoOptions demo;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -77,6 +125,16 @@ int main(int argc, char** argv) {
             if (!value(options.keyFile)) return usage("--key attend un fichier de clé");
         } else if (arg == "--insecure") {
             options.insecure = true;
+        } else if (arg == "--max-changed-rows") {
+            int rows = 0;
+            if (!value(v) || !readInt(v, 1, 100000000, rows)) return usage("--max-changed-rows attend un nombre positif");
+            options.limits.maxChangedRows = rows;
+        } else if (arg == "--require-token") {
+            requireToken = true;
+        } else if (arg == "--issue-token") {
+            if (!value(issueFor)) return usage("--issue-token attend un identifiant d'utilisateur");
+        } else if (arg == "--revoke-token") {
+            if (!value(revokeFor)) return usage("--revoke-token attend un identifiant d'utilisateur");
         } else if (arg == "--bind") {
             if (!value(options.bindAddress)) return usage("--bind attend une adresse");
         } else if (arg == "--port") {
@@ -92,7 +150,13 @@ int main(int argc, char** argv) {
     if (options.dbPath.empty()) return usage("--db est obligatoire");
     if (options.certFile.empty() != options.keyFile.empty()) return usage("--cert et --key vont ensemble");
     if (options.photosDir.empty())
-        options.photosDir = (std::filesystem::absolute(options.dbPath).parent_path() / "photos").string();
+        options.photosDir =
+            webserver::isPostgresAddress(options.dbPath)
+                ? std::filesystem::absolute("photos").string()
+                : (std::filesystem::absolute(options.dbPath).parent_path() / "photos").string();
+
+    options.requireToken = requireToken || !webserver::isLoopback(options.bindAddress);
+    if (!issueFor.empty() || !revokeFor.empty()) return manageAccounts(options.dbPath, issueFor, revokeFor);
 
     if (initDemo) {
         demo.dbPath = options.dbPath;
@@ -141,7 +205,8 @@ int main(int argc, char** argv) {
         }
     }
     std::cout << "garvex-webserver: listening on " << options.bindAddress << ":" << port << std::endl;
-    std::cout << "garvex-webserver: base " << std::filesystem::absolute(options.dbPath).string() << std::endl;
+    std::cout << "garvex-webserver: base " << describedDatabase(options.dbPath) << std::endl;
+    if (options.requireToken) std::cout << "garvex-webserver: jeton exigé à chaque requête (comptes)" << std::endl;
     const char* scheme = options.certFile.empty() ? "http" : "https";
     std::cout << "garvex-webserver: " << scheme << "://" << options.bindAddress << ":" << port << "/" << std::endl;
     std::cout << "garvex-webserver: URLImages " << scheme << "://" << options.bindAddress << ":" << port << webserver::kPhotoPath

@@ -100,6 +100,8 @@ CREATE TABLE Sites (Concession TEXT COLLATE NOCASE, Site TEXT COLLATE NOCASE, Ma
 CREATE TABLE Staff (idCom INTEGER PRIMARY KEY, Concession TEXT COLLATE NOCASE, cNom TEXT COLLATE NOCASE, Site TEXT COLLATE NOCASE);
 CREATE TABLE Users (idUser TEXT COLLATE NOCASE PRIMARY KEY, Name_ TEXT COLLATE NOCASE, Concession TEXT COLLATE NOCASE, UserSite TEXT COLLATE NOCASE, US1 TEXT COLLATE NOCASE);
 CREATE TABLE UserGroups (idUser TEXT COLLATE NOCASE, GName TEXT COLLATE NOCASE, PRIMARY KEY (idUser, GName));
+-- Accounts: the hash of each token issued to a user (the token itself is never stored).
+CREATE TABLE UserTokens (TokenHash TEXT PRIMARY KEY, idUser TEXT NOT NULL, Issued TEXT NOT NULL, Revoked TEXT);
 -- Opt_TauxTVA: the VAT rate of the margins, percent (the client's own rate when empty).
 CREATE TABLE OptDates (Concession TEXT COLLATE NOCASE PRIMARY KEY, Opt_LimiteDateDeb DATE,
   Opt_LimiteDateDebFrevo DATE, Opt_LimiteDateDebKundor DATE, Opt_LimiteDateVerrouVNVO DATE, Opt_TauxTVA TEXT);

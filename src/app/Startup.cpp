@@ -67,7 +67,7 @@ bool TAxGarvex::OnStart() {
     for (int i = 0; i < 12; ++i)
         SetParameter(Param(i), ini.ReadString(kOptions, QString::fromLatin1(ParameterKeys[i].key)));
     // The account's token goes in a header of every request, never into the trace or a file.
-    Http().SetServerCredentials(ini.ReadString(kOptions, u"ServerToken").toUtf8(),
+    Http().SetServerCredentials(State.BaseHRef, ini.ReadString(kOptions, u"ServerToken").toUtf8(),
                                 ini.ReadString(kOptions, u"ServerCAFile"));
     ShowSplash();
     return true;

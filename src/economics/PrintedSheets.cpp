@@ -4,6 +4,8 @@
 #include "platform/FormBuilder.h"
 #include "record/Commands.h"
 #include "record/RecordModel.h"
+#include "server/Requests.h"
+#include "server/TagReader.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -26,8 +28,21 @@ bool TPrintedSheets::saveFirst() {
 }
 
 void TPrintedSheets::open(const QString& selection, const QString& report) {
-    const QString address = F.State.BaseHRef + QStringLiteral("ReportPDF?rptSelect=") + selection +
-                            QStringLiteral("&rptName=") + report;
+    QString address = F.State.BaseHRef + QStringLiteral("ReportPDF?rptSelect=") + selection +
+                      QStringLiteral("&rptName=") + report;
+    // The browser holds no token: a server with accounts opens the sheet on a ticket of this desk's.
+    if (F.Http().SendsToken()) {
+        const QString file = F.TempDir() + QStringLiteral("/XmlTicket.xml");
+        if (!F.Http().HttpExecute(F.State.BaseHRef +
+                                      QStringLiteral("AxReportTicket?XMLC_OutputFormat=XML&rptSelect=") +
+                                      selection + QStringLiteral("&rptName=") + report,
+                                  file))
+            return;
+        server::TXml answer;
+        answer.Document = server::LoadTextFile(file).value_or(QString());
+        server::XmlSelect(answer, QStringLiteral("OutParams"));
+        address += QStringLiteral("&Ticket=") + server::XmlValue(answer, "Ticket");
+    }
     // Without a browser the user would wait for a sheet that never comes.
     if (!F.Dialogs.OpenBrowser(address))
         F.SetWarningLine(QStringLiteral("Aucun navigateur n'a pu être lancé pour afficher la fiche : ") +

@@ -16,6 +16,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QSslConfiguration>
 #include <QStyle>
 #include <QTableWidget>
 
@@ -236,6 +237,12 @@ void TPhotoLists::cListImageVOSelectItem() {
     // Both previews show the same file: one download serves them.
     QNetworkRequest request(QUrl(F.State.URLImages + name + QStringLiteral(".jpg")));
     request.setTransferTimeout(30000);
+    // A server whose certificate a private authority signed: trusted as the request layer trusts it.
+    if (const QString authority = app::GetTagRegistry(QStringLiteral("ServerCAFile")); !authority.isEmpty()) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(authority);
+        request.setSslConfiguration(tls);
+    }
     const QStringList proxy = F.State.ProxyAddress.split(u':');
     if (!F.State.ProxyAddress.isEmpty())
         m_network->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.value(0),

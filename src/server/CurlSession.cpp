@@ -98,7 +98,7 @@ struct CurlSession::Impl {
     CURLSH* share = nullptr;
     CURLM* multi = nullptr;
     QByteArray proxy;
-    QByteArray authorization, caFile;
+    QByteArray authorization, origin, caFile;
     int active = 0;
     std::map<CURL*, CURLcode> finished;
 
@@ -126,9 +126,18 @@ void CurlSession::SetProxy(const QString& host, int port) {
     d->proxy = host.isEmpty() ? QByteArray() : (host + u':' + QString::number(port)).toUtf8();
 }
 
-void CurlSession::SetServerCredentials(const QByteArray& token, const QString& caFile) {
+void CurlSession::SetServerCredentials(const QString& server, const QByteArray& token,
+                                       const QString& caFile) {
     d->authorization = token.isEmpty() ? QByteArray() : "Authorization: Bearer " + token;
+    // "http://host:port/folder/" -> "http://host:port/": every address the scripts are asked at.
+    const qsizetype host = server.indexOf(QStringLiteral("://"));
+    const qsizetype path = host < 0 ? -1 : server.indexOf(u'/', host + 3);
+    d->origin = host < 0 ? QByteArray() : (path < 0 ? server + u'/' : server.left(path + 1)).toUtf8();
     d->caFile = caFile.toLocal8Bit();
+}
+
+bool CurlSession::SendsToken() const {
+    return !d->authorization.isEmpty();
 }
 
 void CurlSession::DropConnection() {
@@ -174,7 +183,8 @@ CurlSession::Result CurlSession::Perform(const QByteArray& url, const MultipartF
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
     if (!d->caFile.isEmpty()) curl_easy_setopt(easy, CURLOPT_CAINFO, d->caFile.constData());
     curl_slist* headers = curl_slist_append(nullptr, "Accept: text/html, */*");
-    if (!d->authorization.isEmpty()) headers = curl_slist_append(headers, d->authorization.constData());
+    if (!d->authorization.isEmpty() && !d->origin.isEmpty() && address.startsWith(d->origin))
+        headers = curl_slist_append(headers, d->authorization.constData());
     curl_mime* mime = nullptr;
     if (form) {
         mime = curl_mime_init(easy);

@@ -16,8 +16,8 @@ public:
     struct Result {
         bool ok = false;
         QByteArray body; // also what the server said with an HTTP error
-        QString error;  // a short French sentence, when not ok
-        QString detail; // for the trace: libcurl's own words, or the status or time-out, when not ok
+        QString error;   // a short French sentence, when not ok
+        QString detail;  // for the trace: libcurl's own words, or the status or time-out, when not ok
     };
 
     explicit CurlSession(std::function<void()> pump);
@@ -26,9 +26,11 @@ public:
     CurlSession& operator=(const CurlSession&) = delete;
 
     void SetProxy(const QString& host, int port);
-    // The account's token, sent as "Authorization: Bearer" with every request (empty: none), and
+    // The account's token, sent as "Authorization: Bearer" with every request to `server` (its
+    // scheme, host and port; empty token: none) and to no other host (the SMS gateway, say), and
     // the file of the certificate authority that vouches for an HTTPS server (empty: the system's).
-    void SetServerCredentials(const QByteArray& token, const QString& caFile);
+    void SetServerCredentials(const QString& server, const QByteArray& token, const QString& caFile);
+    bool SendsToken() const;
     void DropConnection();
 
     // 0 = no read time-out. A null form sends GET with the content type "text/html".

@@ -133,8 +133,11 @@ Requests::~Requests() = default;
 void Requests::SetProxy(const QString& host, int port) {
     d->session.SetProxy(host, port);
 }
-void Requests::SetServerCredentials(const QByteArray& token, const QString& caFile) {
-    d->session.SetServerCredentials(token, caFile);
+void Requests::SetServerCredentials(const QString& server, const QByteArray& token, const QString& caFile) {
+    d->session.SetServerCredentials(server, token, caFile);
+}
+bool Requests::SendsToken() const {
+    return d->session.SendsToken();
 }
 void Requests::DropConnection() {
     d->session.DropConnection();

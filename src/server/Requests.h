@@ -38,7 +38,9 @@ public:
 
     // An empty host switches the proxy off.
     void SetProxy(const QString& host, int port);
-    void SetServerCredentials(const QByteArray& token, const QString& caFile);
+    void SetServerCredentials(const QString& server, const QByteArray& token, const QString& caFile);
+    // True when requests carry an account's token (the server then asks for one).
+    bool SendsToken() const;
     // Closes the open connection; the next request opens a new one (cookies are kept).
     void DropConnection();
 

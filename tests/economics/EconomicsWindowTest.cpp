@@ -4,6 +4,7 @@
 #include "platform/Widgets.h"
 #include "record/LineGrid.h"
 #include "record/SavingFixture.h"
+#include "webserver/Accounts.h"
 #include "webserver/PdfPage.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <httplib.h>
 
 using platform::MsgAnswer;
@@ -373,6 +375,42 @@ TEST_F(EconomicsTest, PrintedSheetsOpenTheirReportInTheBrowser) {
     QTest::mouseClick(w->JvXPBtnPrint, Qt::LeftButton);
     EXPECT_EQ(dialogs.opened, (QStringList{report + "idVO=21&rptName=VD - Fiche Commerciale2",
                                            report + "idVO=21&rptName=VD - Fiche Commerciale"}));
+}
+
+TEST_F(EconomicsTest, WithAccountsOnASheetOpensOnceOnATicketOfTheDesk) {
+    web.stop();
+    requireToken = true;
+    StartServer(web.port());
+    std::string token;
+    {
+        webserver::Database db(dbPath, {});
+        token = webserver::accounts::issueToken(db, Value("SELECT idUser FROM Users LIMIT 1"));
+    }
+    ShowWithEconomics({{"idTVO", "12"}, {"idClient", ""}, {"ServerToken", QString::fromStdString(token)}});
+    ASSERT_EQ(w->WarningLine(), "");
+    QTest::mouseClick(w->JvXPBtnPrint, Qt::LeftButton);
+    ASSERT_EQ(dialogs.opened.size(), 1);
+    const QString address = dialogs.opened.first();
+    const QString plain = Base() + "ReportPDF?rptSelect=idVO=12&rptName=VO - Fiche Commerciale";
+    ASSERT_TRUE(address.startsWith(plain + "&Ticket=")) << address.toStdString();
+    EXPECT_FALSE(address.contains(QString::fromStdString(token)));
+
+    // The browser, without the token: the ticket opens the sheet once.
+    httplib::Client browser("127.0.0.1", web.port());
+    const std::string target =
+        QUrl(address).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded).toStdString();
+    const auto first = browser.Get(target);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 200);
+    EXPECT_EQ(first->get_header_value("Content-Type"), "application/pdf");
+    const auto again = browser.Get(target);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 401);
+    EXPECT_NE(again->body.find("Ce lien de fiche a déjà servi"), std::string::npos);
+    const auto bare = browser.Get(QUrl(plain).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority |
+                                                       QUrl::FullyEncoded).toStdString());
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->status, 401);
 }
 
 TEST_F(EconomicsTest, APrintedSheetWaitsForItsSaveAndSaysWhenNoBrowserCame) {

@@ -79,10 +79,19 @@ TEST(ServerAccess, TheTokenTravelsOnlyInTheHeaderAndARefusalSaysWhy) {
                                                "Accès refusé : jeton absent ou invalide - "));
         EXPECT_FALSE(QFile::exists(file));
 
-        requests.SetServerCredentials(kToken, {});
+        requests.SetServerCredentials(QStringLiteral("http://127.0.0.1:%1/garvex/").arg(running.port), kToken, {});
         host.warning.clear();
         EXPECT_TRUE(requests.HttpExecute(address, file)) << host.warning.toStdString();
         EXPECT_EQ(host.warning, "");
+        // Another host (an SMS gateway, say) never sees the token.
+        std::vector<std::string> elsewhere;
+        httplib::Server other;
+        routeScripts(other, elsewhere);
+        Running otherRunning(other);
+        EXPECT_FALSE(requests.HttpExecute(
+            QStringLiteral("http://127.0.0.1:%1/AxInfoVO?XMLC_OutputFormat=XML").arg(otherRunning.port),
+            dir.filePath("other.xml")));
+        EXPECT_EQ(elsewhere, std::vector<std::string>{""});
         requests.DropConnection();
     }
     ASSERT_EQ(authorizations.size(), 2u);
@@ -116,14 +125,15 @@ TEST(ServerAccess, AnHttpsServerIsTrustedOnlyWhenItsCertificateCanBeVerified) {
     const QString file = dir.filePath("XmlVO.xml");
 
     Requests requests(host);
-    requests.SetServerCredentials(kToken, {});
+    const QString server = QStringLiteral("https://127.0.0.1:%1/").arg(running.port);
+    requests.SetServerCredentials(server, kToken, {});
     EXPECT_FALSE(requests.HttpExecute(address, file));
     EXPECT_EQ(host.warning,
               "Exception : Certificat du serveur non reconnu : connexion refusée (voir ServerCAFile)");
     EXPECT_TRUE(authorizations.empty()); // nothing, the token least of all, went to that server
     EXPECT_FALSE(QFile::exists(file));
 
-    requests.SetServerCredentials(kToken, cert); // the private authority that signed it
+    requests.SetServerCredentials(server, kToken, cert); // the private authority that signed it
     EXPECT_TRUE(requests.HttpExecute(address, file)) << host.warning.toStdString();
     EXPECT_TRUE(contents(file).contains("<idTVO>1001</idTVO>"));
     requests.DropConnection();

@@ -28,6 +28,7 @@ public:
     QTemporaryDir dir;
     webserver::Server web;
     std::string dbPath;
+    bool requireToken = false; // accounts on
 
     QString Temp() const { return dir.filePath("temp"); }
 
@@ -47,6 +48,7 @@ public:
         options.dbPath = dbPath;
         options.photosDir = dir.filePath("photos").toStdString();
         options.port = port;
+        options.requireToken = requireToken;
         options.onRequest = [this](const std::string& script, const Params& params) {
             const std::lock_guard lock(m_mutex);
             m_requests.emplace_back(script, params);

@@ -40,7 +40,7 @@ protected:
     QString base;
 };
 
-TEST_F(ClientRequests, SaveSearchAndReloadAsTheRecordFormDoes) {
+TEST_P(ClientRequests, SaveSearchAndReloadAsTheRecordFormDoes) {
     // A new customer saved from its tab: the insert with a quoted name, then the reload.
     const QString name = server::QuoteSqlText(QStringLiteral("  L'ÉCURIE & \"Cie\" + fils  "));
     const QString statement = "Insert into tClients (CliNom, CliObservations, idClient, DateCreation, idOwner, Concession) "
@@ -77,25 +77,22 @@ TEST_F(ClientRequests, SaveSearchAndReloadAsTheRecordFormDoes) {
     EXPECT_TRUE(host.warning.contains("sans condition")) << host.warning.toStdString();
 }
 
-TEST_F(ClientRequests, TheClientRetriesWhileTheDatabaseIsBusy) {
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(m_dbPath.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+TEST_P(ClientRequests, TheClientRetriesWhileTheDatabaseIsBusy) {
+    OtherWriter other(m_dbPath);
     // The other writer finishes while the client is between its attempts.
-    std::thread release([other] {
+    std::thread release([&other] {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        other.release(true);
     });
     const bool ok = requests.HttpExecute(
         base + "AxUpdate?XMLC_OutputFormat=XML&SQLExecute=Update tClients set CliVille='ARRAS' where (idClient=1)",
         temp.filePath("XmlAXSQLVO.xml"));
     release.join();
-    sqlite3_close(other);
     EXPECT_TRUE(ok) << host.warning.toStdString();
     EXPECT_EQ(scalar("SELECT CliVille FROM tClients WHERE idClient=1"), "ARRAS");
 }
 
-TEST_F(ClientRequests, PhotoTransferFormOfTheClient) {
+TEST_P(ClientRequests, PhotoTransferFormOfTheClient) {
     const QByteArray big = QByteArray::fromStdString(demo::makeJpeg(640, 480, {200, 200, 0}, 3));
     const QByteArray mini = QByteArray::fromStdString(demo::makeJpeg(120, 90, {200, 200, 0}, 3));
     server::MultipartForm form;
@@ -114,6 +111,8 @@ TEST_F(ClientRequests, PhotoTransferFormOfTheClient) {
     ASSERT_TRUE(served);
     EXPECT_EQ(served->body, mini.toStdString());
 }
+
+GARVEX_ON_BOTH_BACKENDS(ClientRequests);
 
 } // namespace
 } // namespace webserver::test

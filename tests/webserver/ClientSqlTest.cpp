@@ -17,7 +17,7 @@ class ClientSql : public WebServerTest {};
 
 QString newId(const TXml& xml) { return child(xml, "OutParams", "NewID"); }
 
-TEST_F(ClientSql, InsertsFillNewIdAndNewIdBisWithFreshIdentifiers) {
+TEST_P(ClientSql, InsertsFillNewIdAndNewIdBisWithFreshIdentifiers) {
     // Page 1 of a new used vehicle, as the record form writes it.
     const TXml vo = insert("Insert into tVehicles (NVO, Site, DateEntree, PrixVente, idTVO, TypeVO, idVO, idOwner, "
                            "Concession) Values (31000, 'LILLE', #03/15/2026#, 1250.50, :NewID, 1, :NewIDbis, 1000001, 'MER')");
@@ -25,7 +25,8 @@ TEST_F(ClientSql, InsertsFillNewIdAndNewIdBisWithFreshIdentifiers) {
     const std::string id = newId(vo).toStdString();
     EXPECT_EQ(scalar("SELECT idTVO FROM tVehicles WHERE NVO=31000"), id);
     EXPECT_EQ(scalar("SELECT idVO > (SELECT max(idVO) FROM tVehicles WHERE NVO<>31000) FROM tVehicles WHERE NVO=31000"), "1");
-    EXPECT_EQ(scalar("SELECT DateEntree || ' ' || PrixVente FROM tVehicles WHERE NVO=31000"), "2026-03-15 1250.5");
+    EXPECT_EQ(scalar("SELECT DateEntree FROM tVehicles WHERE NVO=31000"), "2026-03-15");
+    EXPECT_EQ(scalar("SELECT PrixVente = 1250.5 FROM tVehicles WHERE NVO=31000"), "1");
     const TXml read = get("AxInfoVO", "idTVO=" + id + "&UserID=1000001");
     EXPECT_EQ(child(read, "tVO", "DateEntree"), "15/03/2026");
     EXPECT_EQ(child(read, "tVO", "PrixVente"), "1250.50");
@@ -47,7 +48,7 @@ TEST_F(ClientSql, InsertsFillNewIdAndNewIdBisWithFreshIdentifiers) {
     EXPECT_EQ(scalar("SELECT idClient FROM tActions WHERE idAction=" + newId(action).toStdString()), second);
 }
 
-TEST_F(ClientSql, AnInsertAnswersItsOwnRowOrThatItInsertedNothing) {
+TEST_P(ClientSql, AnInsertAnswersItsOwnRowOrThatItInsertedNothing) {
     // The connection's last inserted row is another statement's: customer 777777, just before.
     ASSERT_EQ(warning(update(
                   "Insert into tClients (idClient, CliNom, Concession) Values (777777, 'AVANT', 'MER')")),
@@ -58,7 +59,7 @@ TEST_F(ClientSql, AnInsertAnswersItsOwnRowOrThatItInsertedNothing) {
         std::string sql;
         const char* message; // empty: inserted, answering its own row
     } cases[] = {
-        {"INSERT INTO tActions (idAction,idClient) SELECT 1,1 WHERE 0", "Aucune ligne insérée"},
+        {"INSERT INTO tActions (idAction,idClient) SELECT 1,1 WHERE 1=0", "Aucune ligne insérée"},
         {"INSERT INTO tActions (idClient, CommentaireAction) SELECT idClient, 'copie' FROM tClients WHERE "
          "idClient=-4",
          "Aucune ligne insérée"},
@@ -81,11 +82,11 @@ TEST_F(ClientSql, AnInsertAnswersItsOwnRowOrThatItInsertedNothing) {
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM tActions"), std::to_string(std::stoi(actions) + 1));
     // An INSERT through AxUpdate says how many rows it inserted, none included.
-    const TXml none = update("INSERT INTO tActions (idAction,idClient) SELECT 1,1 WHERE 0");
+    const TXml none = update("INSERT INTO tActions (idAction,idClient) SELECT 1,1 WHERE 1=0");
     EXPECT_EQ(child(none, "Result", "RowsAffected"), "0");
 }
 
-TEST_F(ClientSql, AnUpdateThatMeetsNoRowIsNoSave) {
+TEST_P(ClientSql, AnUpdateThatMeetsNoRowIsNoSave) {
     const TXml gone = update("Update tClients set CliNom='PERSONNE' where (idClient=-4)");
     EXPECT_TRUE(warning(gone).contains("Aucune ligne modifiée")) << gone.Document.toStdString();
     const std::string id = scalar("SELECT min(idClient) FROM tClients");
@@ -97,7 +98,7 @@ TEST_F(ClientSql, AnUpdateThatMeetsNoRowIsNoSave) {
     EXPECT_EQ(child(nothingToDelete, "Result", "RowsAffected"), "0");
 }
 
-TEST_F(ClientSql, ADeletedCustomerTakesItsActionsAndVehiclesAndNothingElse) {
+TEST_P(ClientSql, ADeletedCustomerTakesItsActionsAndVehiclesAndNothingElse) {
     const std::string id = scalar("SELECT min(idClient) FROM tClients WHERE idClient IN (SELECT idClient FROM "
                                   "tActions) AND idClient IN (SELECT idClient FROM TVehiclesKundor)");
     ASSERT_NE(id, "");
@@ -114,9 +115,9 @@ TEST_F(ClientSql, ADeletedCustomerTakesItsActionsAndVehiclesAndNothingElse) {
     EXPECT_EQ(scalar(others), before);
 }
 
-TEST_F(ClientSql, NewIdTwiceInOneStatementIsRefused) {
+TEST_P(ClientSql, NewIdTwiceInOneStatementIsRefused) {
     const std::string before =
-        scalar("SELECT group_concat(TableName || ColumnName || LastValue) FROM IdSequences");
+        scalar("SELECT count(*) || ':' || coalesce(sum(LastValue), 0) FROM IdSequences");
     const std::string customers = scalar("SELECT count(*) FROM tClients");
     for (const std::string sql :
          {"Insert into tClients (idClient, idCom, CliNom) Values (:NewID, :NewID, 'DOUBLE')",
@@ -127,10 +128,10 @@ TEST_F(ClientSql, NewIdTwiceInOneStatementIsRefused) {
         EXPECT_EQ(newId(xml), "");
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM tClients"), customers);
-    EXPECT_EQ(scalar("SELECT group_concat(TableName || ColumnName || LastValue) FROM IdSequences"), before);
+    EXPECT_EQ(scalar("SELECT count(*) || ':' || coalesce(sum(LastValue), 0) FROM IdSequences"), before);
 }
 
-TEST_F(ClientSql, StatementsOfTheClientRunAsWritten) {
+TEST_P(ClientSql, StatementsOfTheClientRunAsWritten) {
     const std::string idVO = scalar("SELECT idVO FROM tVehicles v WHERE EXISTS (SELECT 1 FROM [tVO - Liens Images] i "
                                     "WHERE i.idVO=v.idVO) AND EXISTS (SELECT 1 FROM [tVO - Frevo] f WHERE f.idVO=v.idVO) LIMIT 1");
     // A vehicle's deletion, in the client's order.
@@ -173,19 +174,25 @@ TEST_F(ClientSql, StatementsOfTheClientRunAsWritten) {
     EXPECT_EQ(itemCount(none, "AXQueryS", "AXQuery"), 0);
 }
 
-TEST_F(ClientSql, AccessConstructsSelectWhatTheirMeaningSays) {
+TEST_P(ClientSql, AccessConstructsSelectWhatTheirMeaningSays) {
     // Each statement of the client's dialect, over HTTP, against the count SQLite gives directly.
     struct Case {
         const char* access;
         const char* sqlite;
     } cases[] = {
-        {"select idTVO from TVehicles where (false)", "SELECT count(*) FROM tVehicles WHERE 0"},
-        {"select idTVO from tvehicles where DateEntree >= #01/01/2026#", "SELECT count(*) FROM tVehicles WHERE DateEntree >= '2026-01-01'"},
-        {"select idClient from [tClients] where isNull(CliTelDom)", "SELECT count(*) FROM tClients WHERE CliTelDom IS NULL"},
-        {"select idClient from tClients where not isnull(CliTelDom)", "SELECT count(*) FROM tClients WHERE CliTelDom IS NOT NULL"},
-        {"select idTVO from TVehicles where ((Acheteur) Is Null) and ((TypeVO)=2)", "SELECT count(*) FROM tVehicles WHERE Acheteur IS NULL AND TypeVO=2"},
-        {"select idClient from TCLIENTS where CliNom like '%25dup%25'", "SELECT count(*) FROM tClients WHERE CliNom LIKE '%DUP%'"},
-        {"select idClient from tClients where CliNom = 'dupont'", "SELECT count(*) FROM tClients WHERE upper(CliNom) = 'DUPONT'"},
+        {"select idTVO from TVehicles where (false)", "SELECT count(*) FROM tVehicles WHERE 1=0"},
+        {"select idTVO from tvehicles where DateEntree >= #01/01/2026#",
+         "SELECT count(*) FROM tVehicles WHERE DateEntree >= '2026-01-01'"},
+        {"select idClient from [tClients] where isNull(CliTelDom)",
+         "SELECT count(*) FROM tClients WHERE CliTelDom IS NULL"},
+        {"select idClient from tClients where not isnull(CliTelDom)",
+         "SELECT count(*) FROM tClients WHERE CliTelDom IS NOT NULL"},
+        {"select idTVO from TVehicles where ((Acheteur) Is Null) and ((TypeVO)=2)",
+         "SELECT count(*) FROM tVehicles WHERE Acheteur IS NULL AND TypeVO=2"},
+        {"select idClient from TCLIENTS where CliNom like '%25dup%25'",
+         "SELECT count(*) FROM tClients WHERE CliNom LIKE '%DUP%'"},
+        {"select idClient from tClients where CliNom = 'dupont'",
+         "SELECT count(*) FROM tClients WHERE upper(CliNom) = 'DUPONT'"},
         {"select idVO from [tVO - Frevo] where TypeFrevo='interne' and DateFrevo<#12/31/2026#",
          "SELECT count(*) FROM [tVO - Frevo] WHERE TypeFrevo='interne' AND DateFrevo<'2026-12-31'"},
     };
@@ -201,7 +208,7 @@ TEST_F(ClientSql, AccessConstructsSelectWhatTheirMeaningSays) {
     EXPECT_EQ(child(joined, "AXQuery", "Nom").toStdString(), scalar("SELECT CliNom || ' ' || CliPrenom FROM tClients WHERE idClient=1"));
 }
 
-TEST_F(ClientSql, RowCountEofAndMaxRows) {
+TEST_P(ClientSql, RowCountEofAndMaxRows) {
     const int customers = std::stoi(scalar("SELECT count(*) FROM tClients WHERE Concession='MER'"));
     const std::string sql = "SELECT idClient AS VO_ID, DateCreation FROM TClients Where (Concession='MER') ORDER BY idClient";
     struct Case {
@@ -224,7 +231,7 @@ TEST_F(ClientSql, RowCountEofAndMaxRows) {
     EXPECT_TRUE(warning(query(sql, "dix")).contains("MaxRows"));
 }
 
-TEST_F(ClientSql, TextsKeepTheirCharactersBothWays) {
+TEST_P(ClientSql, TextsKeepTheirCharactersBothWays) {
     const std::string id = scalar("SELECT min(idClient) FROM tClients");
     // "+" travels unescaped in the client's address and must not become a blank.
     const QString observed = QStringLiteral("Œuvre \"spéciale\" : 2+2 = 4 € <vite> & bien");
@@ -237,7 +244,7 @@ TEST_F(ClientSql, TextsKeepTheirCharactersBothWays) {
     EXPECT_EQ(value, observed);
 }
 
-TEST_F(ClientSql, TwoClientsWritingAtOnceLoseNothing) {
+TEST_P(ClientSql, TwoClientsWritingAtOnceLoseNothing) {
     const std::string id = scalar("SELECT min(idClient) FROM tClients");
     constexpr int kEach = 30;
     std::vector<QString> ids[2];
@@ -270,19 +277,53 @@ class BusyDatabase : public WebServerTest {
     void adjust(ServerOptions& o) override { o.busyTimeout = std::chrono::milliseconds(100); }
 };
 
-TEST_F(BusyDatabase, ALockedDatabaseAnswersTheMarkerTheClientRetriesOn) {
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(m_dbPath.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+TEST_P(BusyDatabase, ALockedDatabaseAnswersTheMarkerTheClientRetriesOn) {
+    OtherWriter other(m_dbPath);
     const std::string statement = "Update tClients set CliNom='ATTENTE' where (idClient=1)";
     const std::string busy = getRaw("AxUpdate", "SQLExecute=" + statement);
     EXPECT_NE(QString::fromStdString(busy).toUpper().indexOf("WAIT_TIMEOUT"), -1) << busy;
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.release();
     EXPECT_EQ(scalar("SELECT count(*) FROM tClients WHERE CliNom='ATTENTE'"), "0");
     EXPECT_EQ(warning(update(statement)), "");
     EXPECT_EQ(scalar("SELECT count(*) FROM tClients WHERE CliNom='ATTENTE'"), "1");
 }
+
+// A statement that would change more rows than a record and its lines is rolled back; the sweep of
+// cancelled orders, the one bulk statement of the client, is not.
+class BlastRadius : public WebServerTest {
+    void adjust(ServerOptions& o) override { o.limits.maxChangedRows = 3; }
+};
+
+TEST_P(BlastRadius, AStatementPastTheLimitChangesNothingButTheSweepOfCancelledOrders) {
+    const std::string before = fingerprint();
+    // (PostgreSQL refuses "1=1 OR 1" itself, as a type error.)
+    for (const char* statement : {"DELETE * FROM tActions WHERE 1=1 OR idAction>0", "Delete * From [tClients] where idClient>0",
+                                  "Update tVehicles set Acheteur='X' where (TypeVO=1)"}) {
+        SCOPED_TRACE(statement);
+        const TXml refused = update(statement);
+        EXPECT_TRUE(warning(refused).startsWith("Instruction refusée, rien n'a été changé : elle aurait modifié "))
+            << refused.Document.toStdString();
+    }
+    EXPECT_EQ(fingerprint(), before);
+
+    // Four cancelled orders without buyer: more than the limit, swept all the same.
+    for (const char* batch : {"LIMIT 2", "LIMIT 2 OFFSET 2"})
+        EXPECT_EQ(warning(update("Update tVehicles set DateAnnulation=#01/02/2026#, Acheteur=Null where idVO in "
+                                 "(SELECT idVO FROM tVehicles WHERE TypeVO=2 ORDER BY idVO " +
+                                 std::string(batch) + ")")),
+                  "");
+    const std::string cancelled = "SELECT count(*) FROM tVehicles WHERE TypeVO=2 AND Acheteur IS NULL AND "
+                                  "DateAnnulation IS NOT NULL";
+    ASSERT_GE(std::stoi(scalar(cancelled)), 4);
+    const TXml swept = update("DELETE * FROM tVehicles WHERE (((TypeVO)=2) AND ((Acheteur) Is Null) AND "
+                              "((DateAnnulation) Is Not Null));");
+    EXPECT_EQ(warning(swept), "");
+    EXPECT_EQ(scalar(cancelled), "0");
+}
+
+GARVEX_ON_BOTH_BACKENDS(ClientSql);
+GARVEX_ON_BOTH_BACKENDS(BlastRadius);
+GARVEX_ON_BOTH_BACKENDS(BusyDatabase);
 
 } // namespace
 } // namespace webserver::test

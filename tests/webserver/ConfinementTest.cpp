@@ -10,40 +10,63 @@ class Confinement : public WebServerTest {
     void adjust(ServerOptions& o) override { o.limits.maxDuration = std::chrono::milliseconds(300); }
 };
 
-TEST_F(Confinement, RefusedStatementsChangeNothing) {
+TEST_P(Confinement, RefusedStatementsChangeNothing) {
     struct Case {
         const char* script;
         std::string sql;
-        const char* message; // part of the French message
+        const char* message;                   // part of the French message
+        const char* postgresMessage = nullptr; // when PostgreSQL's differs
     };
     const Case cases[] = {
-        {"AxUpdate", "Update tClients set CliNom='X' where (idClient=1); DROP TABLE tClients", "Une seule instruction"},
+        {"AxUpdate", "Update tClients set CliNom='X' where (idClient=1); DROP TABLE tClients",
+         "Une seule instruction"},
         {"AxUpdate", "DROP TABLE tClients", "Instruction non autorisée : DROP"},
         {"AxQuery", "PRAGMA table_info(tClients)", "Instruction non autorisée : PRAGMA"},
         {"AxUpdate", "ATTACH DATABASE '/tmp/x.db' AS x", "Instruction non autorisée : ATTACH"},
         {"AxQuery", "select * from tInconnue", "Table inconnue : tInconnue"},
-        {"AxQuery", "Update tClients set CliNom='X' where (idClient=1)", "AxQuery n'accepte que les instructions SELECT"},
-        {"AxInsert", "Delete * From tClients where idClient=1", "AxInsert n'accepte que les instructions INSERT"},
+        {"AxQuery", "Update tClients set CliNom='X' where (idClient=1)",
+         "AxQuery n'accepte que les instructions SELECT"},
+        {"AxInsert", "Delete * From tClients where idClient=1",
+         "AxInsert n'accepte que les instructions INSERT"},
         {"AxQuery", "select idUser, Name_ from Users", "Table non autorisée : Users"},
-        {"AxQuery", "select name from sqlite_master", "Table non autorisée : sqlite_master"},
+        {"AxQuery", "select name from sqlite_master", "Table non autorisée : sqlite_master",
+         "Table inconnue : sqlite_master"},
+        {"AxQuery", "select relname from pg_class", "Table inconnue : pg_class",
+         "Table non autorisée : pg_class"},
+        {"AxQuery", "select * from information_schema.tables", "Table inconnue", "Table non autorisée"},
+        {"AxQuery", "select pg_sleep(10)", "no such function: pg_sleep", "Fonction non autorisée : pg_sleep"},
+        {"AxQuery", "select set_config('role', 'postgres', false)", "no such function: set_config",
+         "Fonction non autorisée : set_config"},
+        {"AxQuery", "select current_setting('data_directory')", "no such function: current_setting",
+         "Fonction non autorisée : current_setting"},
+        {"AxUpdate", "Update tClients set CliNom=(select max(Name_) from Users) where (idClient=1)",
+         "Table non autorisée : Users"},
+        {"AxQuery", "select idClient from tClients where idClient=1 for update", "Erreur de syntaxe",
+         "AxQuery n'accepte que les lectures"},
         {"AxUpdate", "Update Users set Name_='X' where (idUser='1000001')", "Table non autorisée : Users"},
         {"AxUpdate", "Insert into tClients (CliNom) select Name_ from Users", "Table non autorisée : Users"},
         {"AxUpdate", "Update tClients set CliNom='X'", "sans condition"},
         {"AxUpdate", "Delete * From tActions where ", "sans condition"},
         {"AxQuery", "select load_extension('/tmp/x.so')", "Fonction non autorisée : load_extension"},
         // SQLite's table-valued functions, on their first use by a connection and after.
-        {"AxQuery", "select * from pragma_table_info('tClients')", "Table non autorisée : pragma_table_info"},
-        {"AxQuery", "select * from pragma_table_info('Users')", "Table non autorisée : pragma_table_info"},
-        {"AxQuery", "select value from json_each('[1,2]')", "Table non autorisée : json_each"},
-        {"AxQuery", "select * from JSON_EACH", "Table non autorisée : json_each"},
+        {"AxQuery", "select * from pragma_table_info('tClients')", "Table non autorisée : pragma_table_info",
+         "Fonction non autorisée : pragma_table_info"},
+        {"AxQuery", "select * from pragma_table_info('Users')", "Table non autorisée : pragma_table_info",
+         "Fonction non autorisée : pragma_table_info"},
+        {"AxQuery", "select value from json_each('[1,2]')", "Table non autorisée : json_each",
+         "Fonction non autorisée : json_each"},
+        {"AxQuery", "select * from JSON_EACH", "Table non autorisée : json_each",
+         "Table inconnue : JSON_EACH"},
         {"AxQuery", "select c.CliNom from tClients c join json_tree('[1]') j on 1 where c.idClient=1",
-         "Table non autorisée : json_tree"},
+         "Table non autorisée : json_tree", "Fonction non autorisée : json_tree"},
         {"AxQuery", "with recursive n(i) as (select 1 union all select i+1 from n) select count(*) from n",
          "Instruction non autorisée : with"},
-        {"AxQuery", "select count(*) from tClients a, tClients b, tClients c, tClients d, tClients e", "Requête interrompue"},
+        {"AxQuery", "select count(*) from tClients a, tClients b, tClients c, tClients d, tClients e",
+         "Requête interrompue"},
         {"AxQuery", "select * from tClients where CliNom='x' -- ", "Instruction SQL incomplète"},
         {"AxUpdate", "Update tClients set CliNom=#13/45/2026# where (idClient=1)", "Date invalide"},
-        {"AxUpdate", "Update tClients set idClient=(select min(idClient) from tClients) where (idClient=2)", "Contrainte"},
+        {"AxUpdate", "Update tClients set idClient=(select min(idClient) from tClients) where (idClient=2)",
+         "Contrainte"},
         {"AxUpdate", "", "Aucune instruction"},
         {"AxUpdate", std::string(70000, 'x'), "trop longue"},
     };
@@ -55,12 +78,14 @@ TEST_F(Confinement, RefusedStatementsChangeNothing) {
         const httplib::MultipartFormDataItems form = {{param.substr(0, param.size() - 1), c.sql, "", ""}};
         const TXml xml = c.sql.size() > 4000 ? reader(m_http->Post("/" + std::string(c.script), form)->body)
                                              : get(c.script, param + c.sql);
-        EXPECT_TRUE(warning(xml).contains(QString::fromUtf8(c.message))) << warning(xml).toStdString() << xml.Document.left(300).toStdString();
+        const char* expected = postgres() && c.postgresMessage ? c.postgresMessage : c.message;
+        EXPECT_TRUE(warning(xml).contains(QString::fromUtf8(expected)))
+            << warning(xml).toStdString() << xml.Document.left(300).toStdString();
     }
     EXPECT_EQ(fingerprint(), before);
 }
 
-TEST_F(Confinement, EveryByteValueIsRefusedOrTakenWithoutHarm) {
+TEST_P(Confinement, EveryByteValueIsRefusedOrTakenWithoutHarm) {
     const std::string before = fingerprint();
     for (int b = 0; b < 256; ++b) {
         // The byte, percent-encoded, inside a statement and inside a quoted text.
@@ -77,7 +102,7 @@ TEST_F(Confinement, EveryByteValueIsRefusedOrTakenWithoutHarm) {
     EXPECT_EQ(fingerprint(), before) << "idClient -5 does not exist: nothing may change";
 }
 
-TEST_F(Confinement, AStatementOfOneMegabyte) {
+TEST_P(Confinement, AStatementOfOneMegabyte) {
     const std::string before = fingerprint();
     const std::string huge = "Update tClients set CliObservations='" + std::string(1 << 20, 'a') + "' where (idClient=1)";
     // In an address it is over the limit of a request line; in a form it is over the statement limit.
@@ -91,6 +116,8 @@ TEST_F(Confinement, AStatementOfOneMegabyte) {
     // The server still answers.
     EXPECT_EQ(warning(query("select count(*) as n from tClients")), "");
 }
+
+GARVEX_ON_BOTH_BACKENDS(Confinement);
 
 } // namespace
 } // namespace webserver::test

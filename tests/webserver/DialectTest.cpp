@@ -8,7 +8,7 @@ namespace {
 
 struct Case {
     const char* access;
-    const char* sqlite;
+    const char* sqlite; // or the PostgreSQL text
 };
 
 TEST(Dialect, TranslatesEachConstructOfTheClientDialect) {
@@ -54,6 +54,31 @@ TEST(Dialect, AGroupKeptByEqualitiesOfItsColumnsIsLookedUpBeforeTheGrouping) {
         SCOPED_TRACE(c.access);
         EXPECT_EQ(translate(c.access, false).sql, c.sqlite);
     }
+}
+
+TEST(Dialect, TranslatesForPostgresql) {
+    // Names in lower case as the schema's, the select list's aliases as written, ILIKE for like,
+    // booleans, numbered parameters, the bounded replace.
+    const Case cases[] = {
+        {"Delete * From [tVO - Frevo] where idVO=12", "Delete From \"tvo - frevo\" where idVO = 12"},
+        {"select 1 from T where (false) or (true)", "select 1 from T where ( false ) or ( true )"},
+        {"select CliNom & ' ' & CliPrenom as Nom from tClients where CliNom like '%DUP%' order by nom",
+         "select CliNom || ' ' || CliPrenom as \"Nom\" from tClients where CliNom ILIKE '%DUP%' order by \"Nom\""},
+        {"select idClient AS VO_ID, cast(x as integer) from T where isNull(a)",
+         "select idClient AS \"VO_ID\" , cast ( x as integer ) from T where ( ( a ) IS NULL )"},
+        {"Insert into tActions (idAction, idClient, NumImage) Values (:NewIDbis, 5, :NewID)",
+         "Insert into tActions ( idAction , idClient , NumImage ) Values ( $1 , 5 , $2 )"},
+        {"select replace(CliNom,'A','B') as R from T",
+         "select garvex_replace ( CliNom , 'A' , 'B' ) as \"R\" from T"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.access);
+        EXPECT_EQ(translate(c.access, false, Dialect::Postgres).sql, c.sqlite);
+    }
+    const Statement st = translate("Insert into T (a, b) Values (:NewIDbis, :NewID)", false, Dialect::Postgres);
+    ASSERT_EQ(st.newIds.size(), 2u);
+    EXPECT_EQ(st.newIds[0].parameter, 1);
+    EXPECT_EQ(st.newIds[1].parameter, 2);
 }
 
 TEST(Dialect, MapsNewIdPlaceholdersToTheirColumns) {

@@ -44,28 +44,35 @@ protected:
     }
 };
 
-TEST_F(Limits, StatementsAskingForTooMuchAreRefusedWithASmallAnswer) {
+TEST_P(Limits, StatementsAskingForTooMuchAreRefusedWithASmallAnswer) {
     ASSERT_EQ(kAttack.size(), 232u);
     // A text of 900,000 letters, and one of 450,000 with a "b" at its end: looking for the second
     // in the first compares letters 2 x 10^11 times within one function call.
     const std::string big = "substr(" + nestedReplace(5) + ",1,900000)";
     const std::string needle = "substr(" + nestedReplace(5) + ",1,450000) & 'b'";
+    // PostgreSQL has no group_concat nor instr (refused as unknown to the confinement), bounds the
+    // depth of an expression by its stack, far above 300 terms, and its replace skips along the
+    // text instead of comparing the needle at each letter: that sum and that replace are answered.
     struct Case {
         std::string script, sql;
         const char* message;
+        const char* postgresMessage;
     } cases[] = {
-        {"AxQuery", kAttack, "Texte trop long"},
+        {"AxQuery", kAttack, "Texte trop long", "Texte trop long"},
         {"AxQuery", "SELECT group_concat(" + nestedReplace(4) + ") AS v FROM tClients a, tClients b",
-         "Texte trop long"},
-        {"AxQuery", "SELECT " + sumOfOnes(300) + " AS n", "Expression trop complexe"},
-        {"AxQuery", "SELECT " + nestedReplace(5) + " AS v FROM tClients", "Réponse trop volumineuse"},
+         "Texte trop long", "Fonction non autorisée : group_concat"},
+        {"AxQuery", "SELECT " + sumOfOnes(300) + " AS n", "Expression trop complexe", nullptr},
+        {"AxQuery", "SELECT " + nestedReplace(5) + " AS v FROM tClients", "Réponse trop volumineuse",
+         "Réponse trop volumineuse"},
         {"AxQuery",
          "SELECT count(*) AS n FROM tClients WHERE " + nestedReplace(3) + " LIKE '" + std::string(300, '_') +
              "b'",
-         "Motif LIKE trop long"},
-        {"AxQuery", "SELECT replace(" + big + "," + needle + ",'c') AS v", "Requête interrompue"},
-        {"AxQuery", "SELECT instr(" + big + "," + needle + ") AS v", "Requête interrompue"},
-        {"AxInfoEquip", "Where RubricText='" + std::string(300000, 'x') + "'", "Instruction SQL trop longue"},
+         "Motif LIKE trop long", "Motif LIKE trop long"},
+        {"AxQuery", "SELECT replace(" + big + "," + needle + ",'c') AS v", "Requête interrompue", nullptr},
+        {"AxQuery", "SELECT instr(" + big + "," + needle + ") AS v", "Requête interrompue",
+         "Fonction non autorisée : instr"},
+        {"AxInfoEquip", "Where RubricText='" + std::string(300000, 'x') + "'", "Instruction SQL trop longue",
+         "Instruction SQL trop longue"},
     };
     const std::string before = fingerprint();
     for (const auto& c : cases) {
@@ -75,14 +82,19 @@ TEST_F(Limits, StatementsAskingForTooMuchAreRefusedWithASmallAnswer) {
             equip ? posted("garvex/AxInfoEquip?UserConcession=MER", "WHERE_CLAUSE", c.sql)
                   : posted("garvex/AxQuery", "SQL", c.sql);
         EXPECT_LT(answer.size(), 1100000u) << answer.substr(0, 200);
-        EXPECT_TRUE(warning(reader(answer)).contains(QString::fromUtf8(c.message))) << answer.substr(0, 300);
+        const char* expected = postgres() ? c.postgresMessage : c.message;
+        if (expected)
+            EXPECT_TRUE(warning(reader(answer)).contains(QString::fromUtf8(expected)))
+                << answer.substr(0, 300);
+        else
+            EXPECT_EQ(warning(reader(answer)), "");
     }
     EXPECT_EQ(fingerprint(), before);
     EXPECT_EQ(child(query("select count(*) as n from tClients"), "AXQuery", "n").toStdString(),
               scalar("SELECT count(*) FROM tClients"));
 }
 
-TEST_F(Limits, ThreeAttacksAtOnceWhileAFourthClientReadsARecord) {
+TEST_P(Limits, ThreeAttacksAtOnceWhileAFourthClientReadsARecord) {
     const std::string idTVO = scalar("SELECT min(idTVO) FROM tVehicles");
     std::vector<std::future<std::string>> attacks;
     for (int i = 0; i < 3; ++i)
@@ -107,7 +119,8 @@ TEST_F(Limits, ThreeAttacksAtOnceWhileAFourthClientReadsARecord) {
     }
 }
 
-TEST_F(Limits, TextFunctionsAnswerWhatSqliteAnswers) {
+TEST_P(Limits, TextFunctionsAnswerWhatSqliteAnswers) {
+    if (postgres()) GTEST_SKIP() << "the server's own versions of SQLite's functions";
     // The server's own replace, instr and trim family stop at the limits; within them they answer
     // as SQLite's do, characters counted as characters.
     const std::string expressions[] = {
@@ -158,33 +171,45 @@ protected:
     }
 };
 
-TEST_F(OneStatementAtOnce, AStatementBeyondTheBoundIsRefusedAndRecordsAreStillRead) {
+TEST_P(OneStatementAtOnce, AStatementBeyondTheBoundIsRefusedAndRecordsAreStillRead) {
     // Another writer holds the database: the update waits inside its slot until it lets go.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(m_dbPath.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    auto waiting = std::async(std::launch::async, [this] {
-        httplib::Client http("127.0.0.1", m_port);
-        http.set_read_timeout(60, 0);
-        auto res = http.Get(escapedAsClient("/AxUpdate?XMLC_OutputFormat=XML&SQLExecute=Update tClients set "
-                                            "CliNom='ATTENTE' where (idClient=1)&idClient="));
-        return res ? res->body : std::string("no answer");
-    });
+    OtherWriter other(m_dbPath);
+    const auto startUpdate = [this] {
+        return std::async(std::launch::async, [this] {
+            httplib::Client http("127.0.0.1", m_port);
+            http.set_read_timeout(60, 0);
+            auto res = http.Get(escapedAsClient("/AxUpdate?XMLC_OutputFormat=XML&SQLExecute=Update tClients set "
+                                                "CliNom='ATTENTE' where (idClient=1)&idClient="));
+            return res ? res->body : std::string("no answer");
+        });
+    };
+    auto waiting = startUpdate();
     QString refused;
     for (int attempt = 0; attempt < 2000 && refused.isEmpty(); ++attempt) {
-        if (waiting.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready) break;
+        if (waiting.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready) {
+            // A read of this loop held the slot when the update came: the update is sent again.
+            const std::string early = waiting.get();
+            if (!warning(reader(early)).startsWith("Serveur occupé")) {
+                ADD_FAILURE() << "the update did not wait for the other writer: " << early;
+                return;
+            }
+            waiting = startUpdate();
+            continue;
+        }
         refused = warning(query("select count(*) as n from tClients"));
         if (refused.isEmpty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_TRUE(refused.startsWith("Serveur occupé")) << refused.toStdString();
     const TXml record = get("AxInfoVO", "idTVO=1001&UserID=1000001");
     EXPECT_EQ(child(record, "tVO", "idtVO"), "1001");
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.release();
     EXPECT_EQ(warning(reader(waiting.get())), "");
     EXPECT_EQ(scalar("SELECT CliNom FROM tClients WHERE idClient=1"), "ATTENTE");
     EXPECT_EQ(warning(query("select count(*) as n from tClients")), "");
 }
+
+GARVEX_ON_BOTH_BACKENDS(Limits);
+GARVEX_ON_BOTH_BACKENDS(OneStatementAtOnce);
 
 } // namespace
 } // namespace webserver::test

@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(PhotoAndSms, PhotoPostStoresBothFilesWithItsLink) {
+TEST_P(PhotoAndSms, PhotoPostStoresBothFilesWithItsLink) {
     const std::string big = demo::makeJpeg(640, 480, {10, 20, 200}, 7), mini = demo::makeJpeg(120, 90, {10, 20, 200}, 7);
     const std::string sql = "INSERT INTO [tVO - Liens Images] (idImage, idVO, NumImage, NomImage, DateImage) VALUES "
                             "(:NewID, 41001, 9, 'M0041001-09', '2026-11-30 14:03:07')";
@@ -48,7 +48,7 @@ TEST_F(PhotoAndSms, PhotoPostStoresBothFilesWithItsLink) {
     EXPECT_EQ(served->get_header_value("Content-Type"), "image/jpeg");
 }
 
-TEST_F(PhotoAndSms, ARefusedPhotoPostStoresNothing) {
+TEST_P(PhotoAndSms, ARefusedPhotoPostStoresNothing) {
     const std::string jpeg = demo::makeJpeg(120, 90, {1, 2, 3}, 1);
     const std::string good = "INSERT INTO [tVO - Liens Images] (idImage, idVO, NumImage, NomImage, DateImage) VALUES "
                              "(:NewID, 41001, 8, 'M0041001-08', '2026-11-30 14:03:07')";
@@ -88,7 +88,7 @@ protected:
     std::string m_failAt;
 };
 
-TEST_F(PhotoFaults, APhotoAndItsLinkAreStoredTogetherOrNotAtAll) {
+TEST_P(PhotoFaults, APhotoAndItsLinkAreStoredTogetherOrNotAtAll) {
     const std::string name = "M0041001-09";
     const auto sql = [&](int num) {
         return "INSERT INTO [tVO - Liens Images] (idImage, idVO, NumImage, NomImage, DateImage) VALUES "
@@ -135,7 +135,7 @@ TEST_F(PhotoFaults, APhotoAndItsLinkAreStoredTogetherOrNotAtAll) {
     EXPECT_EQ(scalar("SELECT count(*) FROM [tVO - Liens Images] WHERE NumImage=10"), "1");
 }
 
-TEST_F(PhotoAndSms, StoredPhotosAreServedAndOthersAreNot) {
+TEST_P(PhotoAndSms, StoredPhotosAreServedAndOthersAreNot) {
     const std::string name = scalar("SELECT NomImage FROM [tVO - Liens Images] LIMIT 1");
     auto photo = m_http->Get(std::string(kPhotoPath) + name + ".jpg");
     ASSERT_TRUE(photo);
@@ -150,7 +150,7 @@ TEST_F(PhotoAndSms, StoredPhotosAreServedAndOthersAreNot) {
     }
 }
 
-TEST_F(PhotoAndSms, SmsIsRecordedAndAnsweredWithTheMarker) {
+TEST_P(PhotoAndSms, SmsIsRecordedAndAnsweredWithTheMarker) {
     const std::string text = "de Merisca LILLE,\r\n\r\npour un test d'envoi \xC3\xA0 M. DUPONT Jean";
     auto ok = m_http->Post("/tools/smssend/smssend.php5",
                            httplib::MultipartFormDataItems{{"destinataire", "+33612345678", "", ""}, {"texte", text, "", ""}});
@@ -163,6 +163,9 @@ TEST_F(PhotoAndSms, SmsIsRecordedAndAnsweredWithTheMarker) {
     EXPECT_EQ(bad->body.find("successfull"), std::string::npos);
     EXPECT_EQ(scalar("SELECT count(*) FROM SmsMessages"), "1");
 }
+
+GARVEX_ON_BOTH_BACKENDS(PhotoAndSms);
+GARVEX_ON_BOTH_BACKENDS(PhotoFaults);
 
 } // namespace
 } // namespace webserver::test

@@ -1,76 +1,23 @@
 // The program garvex-webserver as a user starts it.
+#include "Program.h"
 #include "server/Requests.h"
 #include "support/RecordingHost.h"
+#include "support/PostgresCluster.h"
 
+#include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <random>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
-// A child process with its standard output and error read through one pipe.
-class Program {
-public:
-    explicit Program(std::vector<std::string> args) {
-        int fds[2];
-        EXPECT_EQ(pipe(fds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        args.insert(args.begin(), GARVEX_WEBSERVER_BIN);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        m_out = fds[0];
-    }
-    ~Program() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        close(m_out);
-    }
-    // Reads output until `text` appears or the output ends; the output read so far.
-    std::string readUntil(const std::string& text) {
-        char buf[512];
-        while (m_text.find(text) == std::string::npos) {
-            const ssize_t n = read(m_out, buf, sizeof buf);
-            if (n <= 0) break;
-            m_text.append(buf, static_cast<std::size_t>(n));
-        }
-        return m_text;
-    }
-    int exitCode() {
-        readUntil("\x01"); // to the end of the output
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    void terminate() { kill(m_pid, SIGTERM); }
-
-private:
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_text;
-};
+using webserver::test::portOf;
+using webserver::test::Program;
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -84,12 +31,6 @@ protected:
     std::filesystem::path m_dir;
     std::string m_db;
 };
-
-int portOf(const std::string& output, const std::string& address = "127.0.0.1") {
-    const std::string marker = "listening on " + address + ":";
-    const auto p = output.find(marker);
-    return p == std::string::npos ? 0 : std::stoi(output.substr(p + marker.size()));
-}
 
 TEST_F(ProgramTest, InitDemoThenServeOnAFreePortUntilTerminated) {
     Program server({"--db", m_db, "--init-demo", "--port", "0", "--demo-vehicles", "20", "--demo-customers", "10"});
@@ -162,7 +103,7 @@ TEST_F(ProgramTest, AnOpenAddressNeedsTlsAndTheClientTrustsOnlyACertificateItCan
         server::Requests requests(host);
         EXPECT_FALSE(requests.HttpExecute(address, file));
         EXPECT_EQ(host.warning, "Exception : Certificat du serveur non reconnu : connexion refusée (voir ServerCAFile)");
-        requests.SetServerCredentials({}, QString::fromStdString(cert));
+        requests.SetServerCredentials(QString("https://127.0.0.1:%1/").arg(port), {}, QString::fromStdString(cert));
         EXPECT_TRUE(requests.HttpExecute(address, file)) << host.warning.toStdString();
         requests.DropConnection();
     }
@@ -175,11 +116,65 @@ TEST_F(ProgramTest, AnOpenAddressNeedsTlsAndTheClientTrustsOnlyACertificateItCan
     server.terminate();
     EXPECT_EQ(server.exitCode(), 0);
 
-    // On a network the operator trusts, --insecure opens it without TLS.
+    // On a network the operator trusts, --insecure opens it without TLS, accounts still on.
     Program trusted({"--db", m_db, "--bind", "0.0.0.0", "--insecure", "--port", "0"});
-    EXPECT_GT(portOf(trusted.readUntil("garvex-webserver: URLImages"), "0.0.0.0"), 0);
+    const std::string opened = trusted.readUntil("garvex-webserver: URLImages");
+    EXPECT_GT(portOf(opened, "0.0.0.0"), 0);
+    EXPECT_NE(opened.find("jeton exigé à chaque requête"), std::string::npos);
     trusted.terminate();
     EXPECT_EQ(trusted.exitCode(), 0);
+}
+
+TEST_F(ProgramTest, ATokenIsPrintedOnceForAKnownUserAndRevoked) {
+    Program demo({"--db", m_db, "--init-demo", "--port", "0", "--demo-vehicles", "5", "--demo-customers", "5"});
+    ASSERT_GT(portOf(demo.readUntil("listening on")), 0);
+    demo.terminate();
+    EXPECT_EQ(demo.exitCode(), 0);
+
+    Program issue({"--db", m_db, "--issue-token", "1000003"});
+    EXPECT_EQ(issue.exitCode(), 0);
+    const std::string out = issue.readUntil("");
+    const auto first = out.find_first_of("0123456789abcdef");
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.substr(first, 64).find_first_not_of("0123456789abcdef"), std::string::npos) << out;
+    EXPECT_NE(out.find("il ne sera plus affiché"), std::string::npos);
+
+    Program unknown({"--db", m_db, "--issue-token", "999"});
+    EXPECT_EQ(unknown.exitCode(), 6);
+    EXPECT_NE(unknown.readUntil("").find("Utilisateur inconnu : 999"), std::string::npos);
+    Program revoke({"--db", m_db, "--revoke-token", "1000003"});
+    EXPECT_EQ(revoke.exitCode(), 0);
+    EXPECT_NE(revoke.readUntil("").find("1 jeton(s) de l'utilisateur 1000003 révoqué(s)"), std::string::npos);
+}
+
+TEST_F(ProgramTest, InitDemoAndServeOnPostgresql) {
+    auto& cluster = testsupport::PostgresCluster::shared();
+    const std::string db = cluster.createDatabase();
+    const std::string photos = (m_dir / "photos").string();
+    Program server({"--db", db, "--init-demo", "--photos", photos, "--port", "0", "--demo-vehicles", "20",
+                    "--demo-customers", "10"});
+    const int port = portOf(server.readUntil("\ngarvex-webserver: URLImages"));
+    ASSERT_GT(port, 0);
+    {
+        httplib::Client http("127.0.0.1", port);
+        auto res = http.Get("/AxInfoVO?XMLC_OutputFormat=XML&idTVO=1001&UserID=1000001&idClient=");
+        ASSERT_TRUE(res);
+        EXPECT_NE(res->body.find("<idtVO>1001</idtVO>"), std::string::npos) << res->body.substr(0, 300);
+    }
+    server.terminate();
+    EXPECT_EQ(server.exitCode(), 0);
+
+    // The demo is never loaded over a database that holds one; an unreachable or foreign database
+    // is reported.
+    Program again({"--db", db, "--init-demo", "--photos", photos, "--port", "0"});
+    EXPECT_EQ(again.exitCode(), 5);
+    EXPECT_NE(again.readUntil("").find("contient déjà des tables Garvex"), std::string::npos);
+    Program unreachable({"--db", "postgresql://postgres@127.0.0.1:1/garvex", "--port", "0"});
+    EXPECT_EQ(unreachable.exitCode(), 3);
+    EXPECT_NE(unreachable.readUntil("").find("Base PostgreSQL injoignable"), std::string::npos);
+    Program foreign({"--db", cluster.address("postgres"), "--port", "0"});
+    EXPECT_EQ(foreign.exitCode(), 3);
+    EXPECT_NE(foreign.readUntil("").find("n'est pas une base Garvex"), std::string::npos);
 }
 
 } // namespace

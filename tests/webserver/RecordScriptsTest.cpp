@@ -13,7 +13,7 @@ using server::TXml;
 
 class RecordScripts : public WebServerTest {};
 
-TEST_F(RecordScripts, UsedVehicleCarriesUserDatesGroupsValuesCostsAndPhotos) {
+TEST_P(RecordScripts, UsedVehicleCarriesUserDatesGroupsValuesCostsAndPhotos) {
     // A used vehicle of the first dealership with photos and costs.
     const std::string id = scalar("SELECT v.idTVO FROM tVehicles v WHERE TypeVO=1 AND Concession='MER' AND EXISTS"
                                   " (SELECT 1 FROM [tVO - Frevo] f WHERE f.idVO=v.idVO) AND NomImage IS NOT NULL LIMIT 1");
@@ -58,7 +58,7 @@ TEST_F(RecordScripts, UsedVehicleCarriesUserDatesGroupsValuesCostsAndPhotos) {
     EXPECT_EQ(child(xml, "ImageS", "NomImage"), child(xml, "tVO", "NomImage"));
 }
 
-TEST_F(RecordScripts, ReservationAndBuyerSectionOfAVehicle) {
+TEST_P(RecordScripts, ReservationAndBuyerSectionOfAVehicle) {
     const std::string vn = scalar("SELECT idTVO FROM Reservations LIMIT 1");
     ASSERT_FALSE(vn.empty());
     const TXml reserved = get("AxInfoVO", "idTVO=" + vn + "&UserID=1000001");
@@ -80,7 +80,7 @@ TEST_F(RecordScripts, ReservationAndBuyerSectionOfAVehicle) {
     EXPECT_EQ(name, "");
 }
 
-TEST_F(RecordScripts, UnknownOrMalformedIdentifiers) {
+TEST_P(RecordScripts, UnknownOrMalformedIdentifiers) {
     const TXml missing = get("AxInfoVO", "idTVO=999999&UserID=1000001");
     EXPECT_EQ(warning(missing), "");
     EXPECT_EQ(child(missing, "tVO", "TypeVO"), ""); // a new record: no TypeVO, the client defaults it
@@ -92,7 +92,7 @@ TEST_F(RecordScripts, UnknownOrMalformedIdentifiers) {
     EXPECT_EQ(itemCount(stranger, "GNames", "GName"), 0);
 }
 
-TEST_F(RecordScripts, CustomerWithActionsAndOwnedVehicles) {
+TEST_P(RecordScripts, CustomerWithActionsAndOwnedVehicles) {
     const std::string id = scalar("SELECT c.idClient FROM tClients c WHERE EXISTS (SELECT 1 FROM tActions a WHERE"
                                   " a.idClient=c.idClient) AND EXISTS (SELECT 1 FROM TVehiclesKundor k WHERE"
                                   " k.idClient=c.idClient) LIMIT 1");
@@ -112,7 +112,7 @@ TEST_F(RecordScripts, CustomerWithActionsAndOwnedVehicles) {
     EXPECT_FALSE(child(xml, "TVeh", "InfoMarque").isEmpty());
 }
 
-TEST_F(RecordScripts, TextValuesAreEscapedForTheTagReader) {
+TEST_P(RecordScripts, TextValuesAreEscapedForTheTagReader) {
     const std::string id = scalar("SELECT min(idClient) FROM tClients");
     const std::string text = server::QuoteSqlText("a<b> & c\r\nd").toStdString();
     const TXml ok = update("Update tClients set CliObservations=" + text + ", CliNom='ÉLODIE' where (idClient=" + id + ")");
@@ -122,6 +122,8 @@ TEST_F(RecordScripts, TextValuesAreEscapedForTheTagReader) {
     EXPECT_NE(raw.find("<CliNom>\xC9LODIE</CliNom>"), std::string::npos) << "Windows-1252 on the wire";
     EXPECT_EQ(raw.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", 0), 0u);
 }
+
+GARVEX_ON_BOTH_BACKENDS(RecordScripts);
 
 } // namespace
 } // namespace webserver::test

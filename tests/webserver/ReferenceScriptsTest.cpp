@@ -51,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(ReferenceScripts, EveryItemCarriesEveryKey) {
+TEST_P(ReferenceScripts, EveryItemCarriesEveryKey) {
     // The client keeps a missing key's value from the item before: each item must say everything.
     const auto all = descriptors("MER");
     ASSERT_GT(all.size(), 150u);
@@ -59,7 +59,7 @@ TEST_F(ReferenceScripts, EveryItemCarriesEveryKey) {
         for (const auto& k : kKeys) EXPECT_NE(d[k], "<missing>") << k.toStdString() << " of " << d["vInfo"].toStdString();
 }
 
-TEST_F(ReferenceScripts, PagesOfTheFourKindsBindTheFormControls) {
+TEST_P(ReferenceScripts, PagesOfTheFourKindsBindTheFormControls) {
     const auto all = descriptors("MER");
     struct Expect {
         const char* kind;
@@ -128,7 +128,7 @@ TEST_F(ReferenceScripts, PagesOfTheFourKindsBindTheFormControls) {
         EXPECT_EQ(f.number("idNum") >= 1000, f["tag"] == "COMPTA") << f["vInfo"].toStdString();
 }
 
-TEST_F(ReferenceScripts, PlacedControlsFitTheWindowWithoutOverlapping) {
+TEST_P(ReferenceScripts, PlacedControlsFitTheWindowWithoutOverlapping) {
     const auto all = descriptors("MER");
     for (const auto& [kind, pg] : std::vector<std::pair<QString, int>>{
              {"_TVO", 1}, {"_TVD", 2}, {"_TVN", 3}, {"_TVO", 4}, {"_TVO", 5}, {"_TCL", 7}, {"_TCL", 8}, {"_TCL", 9}}) {
@@ -149,7 +149,7 @@ TEST_F(ReferenceScripts, PlacedControlsFitTheWindowWithoutOverlapping) {
     }
 }
 
-TEST_F(ReferenceScripts, GridColumnsInTheirFixedOrder) {
+TEST_P(ReferenceScripts, GridColumnsInTheirFixedOrder) {
     const auto all = descriptors("BOR");
     QStringList frevo, act;
     for (const auto& d : all) {
@@ -162,7 +162,7 @@ TEST_F(ReferenceScripts, GridColumnsInTheirFixedOrder) {
                                 "DateRelance", "idComRelance", "SujetRelance", "PrioriteRelance"}));
 }
 
-TEST_F(ReferenceScripts, EquipmentListsOfTheDealership) {
+TEST_P(ReferenceScripts, EquipmentListsOfTheDealership) {
     const std::string where = "WHERE_CLAUSE=Where (RubricItem='..') or (RubricItem='MER')";
     const TXml xml = get("AxInfoEquip", "UserConcession=MER&" + where);
     EXPECT_EQ(warning(xml), "");
@@ -200,7 +200,7 @@ TEST_F(ReferenceScripts, EquipmentListsOfTheDealership) {
     EXPECT_TRUE(warning(stolen).contains("Table non autorisée : Users")) << warning(stolen).toStdString();
 }
 
-TEST_F(ReferenceScripts, AnEntryAddedFromTheFormGoesAfterTheListsOwnEntries) {
+TEST_P(ReferenceScripts, AnEntryAddedFromTheFormGoesAfterTheListsOwnEntries) {
     // Position lists store 1-based positions: a new entry must not move the existing ones.
     ASSERT_EQ(warning(update("Insert into ListRubrics (RubricType, RubricIndex, RubricItem, RubricText) Values "
                              "('PrioriteRelance', 0, '..' ,'Immédiate')")),
@@ -216,6 +216,8 @@ TEST_F(ReferenceScripts, AnEntryAddedFromTheFormGoesAfterTheListsOwnEntries) {
     }
     EXPECT_EQ(priorities, QStringList({"Basse", "Normale", "Haute", "Urgente", "Immédiate"}));
 }
+
+GARVEX_ON_BOTH_BACKENDS(ReferenceScripts);
 
 } // namespace
 } // namespace webserver::test

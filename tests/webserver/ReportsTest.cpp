@@ -31,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(Reports, EachSheetIsOneA4PageOfItsRecord) {
+TEST_P(Reports, EachSheetIsOneA4PageOfItsRecord) {
     const std::string vo = scalar("SELECT idVO FROM tVehicles WHERE TypeVO = 1 AND NomImage IS NOT NULL ORDER BY idTVO LIMIT 1");
     const std::string vd = scalar("SELECT idVO FROM tVehicles WHERE StatutVD IS NOT NULL ORDER BY idTVO LIMIT 1");
     const std::string customer = scalar("SELECT min(idClient) FROM tClients");
@@ -72,7 +72,7 @@ TEST_F(Reports, EachSheetIsOneA4PageOfItsRecord) {
     EXPECT_NE(images.find("jpeg"), std::string::npos) << images;
 }
 
-TEST_F(Reports, AnUnknownSheetOrRecordIsAFrenchPageAndNoPdf) {
+TEST_P(Reports, AnUnknownSheetOrRecordIsAFrenchPageAndNoPdf) {
     const std::string vo = scalar("SELECT min(idVO) FROM tVehicles");
     const struct {
         std::string query;
@@ -96,6 +96,8 @@ TEST_F(Reports, AnUnknownSheetOrRecordIsAFrenchPageAndNoPdf) {
         EXPECT_EQ(res->body.find("%PDF"), std::string::npos);
     }
 }
+
+GARVEX_ON_BOTH_BACKENDS(Reports);
 
 } // namespace
 } // namespace webserver::test

@@ -1,12 +1,16 @@
 #include "WebServerFixture.h"
 
 #include "platform/Win1252.h"
+#include "support/PostgresCluster.h"
 #include "webserver/DemoLoader.h"
-
-#include <sqlite3.h>
+#include "webserver/PostgresDatabase.h"
+#include "webserver/PostgresSchema.h"
+#include "webserver/SqliteDatabase.h"
 
 #include <functional>
+#include <libpq-fe.h>
 #include <random>
+#include <sqlite3.h>
 
 namespace webserver::test {
 
@@ -14,7 +18,8 @@ void WebServerTest::SetUp() {
     std::random_device rd;
     m_dir = std::filesystem::temp_directory_path() / ("garvex-ws-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(m_dir);
-    m_dbPath = (m_dir / "demo.db").string();
+    m_dbPath =
+        postgres() ? testsupport::PostgresCluster::shared().createDatabase() : (m_dir / "demo.db").string();
     m_photos = (m_dir / "photos").string();
     demo::DemoOptions demo;
     demo.dbPath = m_dbPath;
@@ -77,40 +82,88 @@ server::TXml WebServerTest::query(const std::string& sql, const std::string& max
 server::TXml WebServerTest::update(const std::string& sql) { return get("AxUpdate", "SQLExecute=" + sql); }
 server::TXml WebServerTest::insert(const std::string& sql) { return get("AxInsert", "SQLExecute=" + sql); }
 
-std::string WebServerTest::scalar(const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(m_dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
+namespace {
+
+// Every row of `sql` as the database holds it, each value followed by "|", NULL as "<null>".
+std::string rawRows(const std::string& location, const std::string& sql, bool firstOnly) {
     std::string out;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW &&
-        sqlite3_column_text(stmt, 0))
-        out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    else if (!stmt)
+    if (isPostgresAddress(location)) {
+        PGconn* c = PQconnectdb(location.c_str());
+        PQexec(c, "SET DateStyle = ISO");
+        PGresult* r = PQexec(c, postgresText(sql).c_str());
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) ADD_FAILURE() << PQerrorMessage(c) << " in " << sql;
+        const auto columns = visibleColumns(r);
+        for (int row = 0; row < (firstOnly ? std::min(1, PQntuples(r)) : PQntuples(r)); ++row)
+            for (int col : columns) {
+                std::string v = PQgetisnull(r, row, col) ? "<null>" : PQgetvalue(r, row, col);
+                if (PQftype(r, col) == 16) v = v == "t" ? "1" : "0";
+                out += firstOnly ? v : v + "|";
+            }
+        PQclear(r);
+        PQfinish(c);
+        return out;
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(location.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
         ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < (firstOnly ? 1 : sqlite3_column_count(stmt)); ++c) {
+            const auto* t = sqlite3_column_text(stmt, c);
+            const std::string v = t ? reinterpret_cast<const char*>(t) : "<null>";
+            out += firstOnly ? v : v + "|";
+        }
+        if (firstOnly) break;
+    }
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return out;
 }
 
+} // namespace
+
+std::string WebServerTest::scalar(const std::string& sql) {
+    const std::string v = rawRows(m_dbPath, sql, true);
+    return v == "<null>" ? std::string() : v;
+}
+
 std::string WebServerTest::fingerprint() {
     std::string all;
-    for (const char* table : {"tVehicles", "tClients", "tActions", "TVehiclesKundor", "[tVO - Frevo]",
-                              "[tVO - Liens Images]", "ListRubrics", "ListModels", "ListVersions", "Users", "UserGroups"}) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(m_dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, (std::string("SELECT * FROM ") + table + " ORDER BY rowid").c_str(), -1, &stmt, nullptr);
-        all += table;
-        while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                const auto* t = sqlite3_column_text(stmt, c);
-                all += t ? reinterpret_cast<const char*>(t) : "<null>";
-                all += '|';
-            }
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
+    for (const char* table :
+         {"tVehicles", "tClients", "tActions", "TVehiclesKundor", "tVO - Frevo", "tVO - Liens Images",
+          "ListRubrics", "ListModels", "ListVersions", "Users", "UserGroups"}) {
+        const std::string order = postgres() ? keyColumn(table) : "rowid";
+        all +=
+            table + rawRows(m_dbPath, std::string("SELECT * FROM [") + table + "] ORDER BY " + order, false);
     }
     return std::to_string(all.size()) + ":" + std::to_string(std::hash<std::string>{}(all));
+}
+
+std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
+    return info.param == Backend::Postgres ? "Postgres" : "Sqlite";
+}
+
+OtherWriter::OtherWriter(const std::string& location)
+    : m_conn(openConnection(location, std::chrono::milliseconds(100))) {
+    m_conn->begin(false);
+    // SQLite's writer holds the whole file; PostgreSQL's the client's tables (reads go on).
+    if (m_conn->dialect() == sql::Dialect::Postgres)
+        m_conn->exec("LOCK TABLE tvehicles, tclients, tactions, tvehicleskundor, \"tvo - frevo\", "
+                     "\"tvo - liens images\", listrubrics, listmodels, listversions IN EXCLUSIVE MODE");
+}
+
+OtherWriter::~OtherWriter() {
+    release();
+}
+
+void OtherWriter::release(bool commit) {
+    if (!m_open) return;
+    m_open = false;
+    if (commit)
+        m_conn->commit();
+    else
+        m_conn->rollback();
 }
 
 QString child(const server::TXml& xml, const QString& section, const QString& name) {

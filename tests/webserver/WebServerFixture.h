@@ -1,17 +1,19 @@
 #pragma once
-// A demo dealership in a temporary folder, served on an ephemeral loopback port, and a small HTTP
-// client that sends what the client program sends and reads answers with its tag reader.
+// A demo dealership in a temporary folder (a SQLite file, or a database of a throw-away
+// PostgreSQL cluster), served on an ephemeral loopback port, and a small HTTP client that sends
+// what the client program sends and reads answers with its tag reader. Every suite runs on both
+// back ends.
 #include "server/TagReader.h"
+#include "webserver/Database.h"
 #include "webserver/Server.h"
-
-#include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <QString>
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 // Readable failure messages for the reader's texts.
@@ -19,8 +21,30 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 namespace webserver::test {
 
-class WebServerTest : public ::testing::Test {
+enum class Backend { Sqlite, Postgres };
+std::string backendName(const ::testing::TestParamInfo<Backend>& info);
+
+#define GARVEX_ON_BOTH_BACKENDS(Suite)                                                                       \
+    INSTANTIATE_TEST_SUITE_P(                                                                                \
+        Backends, Suite,                                                                                     \
+        ::testing::Values(::webserver::test::Backend::Sqlite, ::webserver::test::Backend::Postgres),         \
+        ::webserver::test::backendName)
+
+// Another writer of the database, holding what an open write transaction holds until release().
+class OtherWriter {
+public:
+    explicit OtherWriter(const std::string& location);
+    ~OtherWriter();
+    void release(bool commit = false);
+
+private:
+    std::unique_ptr<Connection> m_conn;
+    bool m_open = true;
+};
+
+class WebServerTest : public ::testing::TestWithParam<Backend> {
 protected:
+    bool postgres() const { return GetParam() == Backend::Postgres; }
     void SetUp() override;
     void TearDown() override;
     // Options given before the server starts (SetUp starts it with these defaults).
@@ -35,7 +59,8 @@ protected:
     server::TXml update(const std::string& sql);
     server::TXml insert(const std::string& sql);
 
-    // Direct reads of the database file, to check what a script did.
+    // Direct reads of the database, to check what a script did: the first value as the database
+    // holds it (dates yyyy-mm-dd, booleans 1 or 0); "[name]" for a name with blanks.
     std::string scalar(const std::string& sql);
     // A digest of every client table, to check that a refused statement changed nothing.
     std::string fingerprint();

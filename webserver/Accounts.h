@@ -1,0 +1,26 @@
+#pragma once
+// The accounts of the users who may reach the server when it asks for them: a token per user,
+// printed once when issued, of which the database keeps only a hash.
+#include "webserver/Database.h"
+
+#include <string>
+#include <string_view>
+
+namespace webserver::accounts {
+
+// The user is unknown, or the database cannot keep tokens; what() is French.
+struct AccountError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A new token for a user of the Users table: 32 random bytes, 64 hexadecimal characters.
+std::string issueToken(Database& db, const std::string& idUser);
+// Ends every token of the user; how many were still in use.
+int revokeTokens(Database& db, const std::string& idUser);
+// The user of a token in use and the user's dealership; empty for any other text.
+struct Account {
+    std::string user, dealership;
+};
+Account accountOfToken(Database& db, std::string_view token);
+
+} // namespace webserver::accounts
