@@ -42,6 +42,8 @@ void TJournalKeeper::Offer() {
                        "Reprendre les valeurs saisies ? (Non : elles sont abandonnées)")
             .arg(count),
         QStringLiteral("Modifications non enregistrées"), platform::MsgButtons::YesNo);
+    F.WriteTrace(answer == platform::MsgAnswer::Yes ? QStringLiteral("Journal : valeurs reprises")
+                                                    : QStringLiteral("Journal : valeurs abandonnées"));
     if (answer == platform::MsgAnswer::Yes) restore(journal);
     write();
 }

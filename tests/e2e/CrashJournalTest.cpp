@@ -53,7 +53,7 @@ protected:
 
     // Started again: the question about the journal answered Oui, then Save clicked.
     void ReopenTakeBackAndSave() {
-        const QString window = OpenWindow();
+        OpenWindow(); // the box may be the window found first
         QString box;
         ASSERT_TRUE(waitFor(
             [&] {
@@ -71,9 +71,18 @@ protected:
                     .isEmpty();
             },
             10000));
-        QThread::msleep(300);
+        const QString window =
+            run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(client.processId())})
+                .section('\n', -1);
         run("xdotool", {"windowfocus", "--sync", window});
-        Click(window, save);
+        // A click that lands while the window is still taking the focus back is lost: Save is
+        // clicked until the price is stored, or for ten seconds.
+        waitFor(
+            [&] {
+                Click(window, save);
+                return waitFor([&] { return Price() == "23456.5"; }, 2000);
+            },
+            10000);
     }
 };
 
