@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace record {
 namespace {
@@ -76,10 +75,17 @@ bool WriteJournal(const QString& file, const EditJournal& journal) {
                            {"sheet", journal.Sheet},
                            {"fields", fields},
                            {"rows", rows}};
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    out.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
-    return out.commit();
+    // Written over the old journal in one write, padded with blanks to its length (blanks after the
+    // text are still the same journal), then cut to its own length: a kill at any moment leaves
+    // the old journal or the new one. Neither a new file nor a flush to the disk: what a killed
+    // process wrote is in the system's cache all the same, and both would cost each keystroke
+    // milliseconds.
+    QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    QFile out(file);
+    if (!out.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return false;
+    const qint64 length = text.size();
+    if (out.size() > length) text.append(QByteArray(out.size() - length, ' '));
+    return out.write(text) == text.size() && out.flush() && out.resize(length);
 }
 
 std::optional<EditJournal> ReadJournal(const QString& file) {

@@ -45,7 +45,7 @@ EditJournal CollectPending(const RecordState& state, const QString& idTVO, const
                            int idTypeVO, int sheet, const std::function<QString(const TsDesc&)>& typed);
 
 // Replaces the file whole (written beside it, then renamed over it), or removes it when the
-// journal is empty. False when it could not be written.
+// journal is empty. False when it could not be written (a full disk leaves the old one).
 bool WriteJournal(const QString& file, const EditJournal& journal);
 // None when there is no file, or one that cannot be read as a journal.
 std::optional<EditJournal> ReadJournal(const QString& file);

@@ -11,6 +11,10 @@ namespace {
 
 class JournalTest : public SavingTest {
 protected:
+    void SetUp() override {
+        SavingTest::SetUp();
+        keepJournal = true;
+    }
     QString Journal() const { return record::JournalFileName(); }
     std::optional<record::EditJournal> Left() const { return record::ReadJournal(Journal()); }
     // The process ends without closing its window, as in a crash: nothing is cleared.
@@ -100,14 +104,16 @@ TEST_F(JournalTest, ALeftOverJournalWaitsForARecordThatLoads) {
 }
 
 TEST_F(JournalTest, AJournalThatCannotBeReadIsNoJournal) {
-    for (const QByteArray& content : {QByteArray(), QByteArray("{\"idTVO\":"), QByteArray("\0\xff\x01", 3),
-                                      QByteArray("[1,2]"), QByteArray("{\"fields\":[{\"page\":99}]}")}) {
+    for (const QByteArray& content :
+         {QByteArray(), QByteArray("{\"idTVO\":"), QByteArray("\0\xff\x01", 3), QByteArray("[1,2]"),
+          QByteArray("{\"fields\":[{\"page\":99}]}"), QByteArray("{\"fields\":[{\"page\":99}]}     ")}) {
         QFile file(Journal());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
         const auto left = Left();
-        // A field of a page that does not exist is read, and skipped when stood back.
+        // A field of a page that does not exist is read, and skipped when stood back; the blanks
+        // of a longer journal written over are no fault.
         EXPECT_EQ(bool(left), content.startsWith("{\"fields\"")) << content.toStdString();
     }
     dialogs.answers = {platform::MsgAnswer::Yes};

@@ -2,10 +2,8 @@
 // a save, an insert and a delete each end with a French warning, the cursor back, every pending
 // edit still pending and shown, and the SQLite file holding the whole change or none of it.
 #include "SavingFixture.h"
-#include "record/EditJournal.h"
 #include "support/FaultProxy.h"
 
-#include <QFile>
 #include <QPushButton>
 
 namespace {
@@ -37,16 +35,6 @@ protected:
     void TearDown() override {
         SavingTest::TearDown();
         proxy.reset();
-    }
-    // The window of the case before ended without closing: its journal is not this case's.
-    void Show(const Keys& keys) {
-        QFile::remove(record::JournalFileName());
-        SavingTest::Show(keys);
-    }
-    void ShowVehicle(const QString& id, const Keys& more) {
-        Keys keys = {{"idTVO", id}, {"idClient", ""}};
-        keys.insert(keys.end(), more.begin(), more.end());
-        Show(keys);
     }
     Keys ThroughProxy() const {
         return {{"BaseHRef", QStringLiteral("http://127.0.0.1:%1/garvex/").arg(proxy->port())}};
