@@ -10,20 +10,6 @@ namespace {
 
 using Fault = FaultProxy::Fault;
 
-// Each fault, and what the warning line says of it; a late answer is no fault.
-const struct {
-    Fault fault;
-    const char* name;
-    const char* warning; // empty: the request succeeds
-} kFaults[] = {
-    {Fault::Delay, "delay", ""},
-    {Fault::CutAnswer, "answer cut", "Réponse du serveur interrompue"},
-    {Fault::Close, "connection closed", "Le serveur a fermé la connexion sans répondre"},
-    {Fault::Garbage, "garbage", "Réponse du serveur illisible"},
-    {Fault::Http500, "HTTP 500", "Erreur HTTP 500 : erreur interne du serveur"},
-    {Fault::Stall, "stall", "Le serveur ne répond plus"},
-};
-
 class WireFaultTest : public SavingTest {
 protected:
     std::unique_ptr<FaultProxy> proxy;
@@ -51,7 +37,7 @@ protected:
 };
 
 TEST_F(WireFaultTest, ASaveMeetingAFaultKeepsItsChangesAndStoresAllOrNothing) {
-    for (const auto& c : kFaults) {
+    for (const WireFault& c : kWireFaults) {
         SCOPED_TRACE(c.name);
         Sql("UPDATE tVehicles SET PrixVente = 1000, Observations = 'Bon état' WHERE idTVO = 12;");
         ShowVehicle("12", ThroughProxy());
@@ -79,7 +65,7 @@ TEST_F(WireFaultTest, ASaveMeetingAFaultKeepsItsChangesAndStoresAllOrNothing) {
 }
 
 TEST_F(WireFaultTest, AnInsertMeetingAFaultKeepsTheNewRecordAndInsertsAllOrNothing) {
-    for (const auto& c : kFaults) {
+    for (const WireFault& c : kWireFaults) {
         SCOPED_TRACE(c.name);
         Sql("DELETE FROM tVehicles WHERE NVO = 4712;");
         ShowVehicle("12", ThroughProxy());
@@ -108,7 +94,7 @@ TEST_F(WireFaultTest, AnInsertMeetingAFaultKeepsTheNewRecordAndInsertsAllOrNothi
 }
 
 TEST_F(WireFaultTest, ADeleteMeetingAFaultKeepsTheCustomerOnScreenAndDeletesAllOrNothing) {
-    for (const auto& c : kFaults) {
+    for (const WireFault& c : kWireFaults) {
         SCOPED_TRACE(c.name);
         Sql("INSERT OR IGNORE INTO tClients (idClient, Concession, Site, idCom, CliNom, CliPrenom) VALUES "
             "(30, "

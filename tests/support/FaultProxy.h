@@ -191,3 +191,18 @@ private:
     Fault m_fault = Fault::None;
     std::string m_script;
 };
+
+// Each fault, and what the client's warning line says of it; a late answer is no fault.
+struct WireFault {
+    FaultProxy::Fault fault;
+    const char* name;
+    const char* warning; // empty: the request succeeds
+};
+inline const WireFault kWireFaults[] = {
+    {FaultProxy::Fault::Delay, "delay", ""},
+    {FaultProxy::Fault::CutAnswer, "answer cut", "Réponse du serveur interrompue"},
+    {FaultProxy::Fault::Close, "connection closed", "Le serveur a fermé la connexion sans répondre"},
+    {FaultProxy::Fault::Garbage, "garbage", "Réponse du serveur illisible"},
+    {FaultProxy::Fault::Http500, "HTTP 500", "Erreur HTTP 500 : erreur interne du serveur"},
+    {FaultProxy::Fault::Stall, "stall", "Le serveur ne répond plus"},
+};
