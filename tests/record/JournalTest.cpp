@@ -3,6 +3,7 @@
 // record and, if the user agrees, stands the typed values as pending changes again.
 #include "SavingFixture.h"
 #include "record/EditJournal.h"
+#include "support/SmallTmpfs.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -101,6 +102,21 @@ TEST_F(JournalTest, ALeftOverJournalWaitsForARecordThatLoads) {
     ShowVehicle("12");
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(DescOf(1, "PrixVente").CurValue, "777");
+}
+
+TEST_F(JournalTest, AJournalOnAFullDiskIsToldAndTheEditStaysPending) {
+    const SmallTmpfs disk(dir.filePath("appdata/Garvex"), 64);
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    ShowVehicle("12");
+    disk.Fill();
+    Type(1, "PrixVente", "1250.50");
+    EXPECT_TRUE(w->WarningLine().startsWith("Le journal des modifications ne peut être écrit"))
+        << w->WarningLine().toStdString();
+    EXPECT_EQ(DescOf(1, "PrixVente").CurValue, "1250.50");
+    EXPECT_TRUE(w->JvXPBtnSave->isEnabled());
+    EXPECT_TRUE(Commands().SaveChanges()); // the save itself needs no room on that disk
+    EXPECT_EQ(Value("SELECT PrixVente FROM tVehicles WHERE idTVO=12"), "1250.5");
+    Crash();
 }
 
 TEST_F(JournalTest, AJournalThatCannotBeReadIsNoJournal) {
