@@ -37,7 +37,15 @@ TAxGarvex::TAxGarvex(platform::Dialogs& dialogs, QWidget* parent)
     ActiveFormCreate();
 }
 
-TAxGarvex::~TAxGarvex() = default;
+TAxGarvex::~TAxGarvex() {
+    // The controls and the rooms' objects go while the state they read still exists: left to
+    // QWidget's destructor, hiding the window (an open grid editor commits its text) and deleting
+    // the controls (focus events reach the rooms' filters) would call into a window half gone.
+    Timer1->stop();
+    hide();
+    while (!children().isEmpty())
+        delete children().constFirst();
+}
 
 void TAxGarvex::buildForm() {
     auto* client = new QWidget(this);
