@@ -38,13 +38,11 @@ TAxGarvex::TAxGarvex(platform::Dialogs& dialogs, QWidget* parent)
 }
 
 TAxGarvex::~TAxGarvex() {
-    // The controls and the rooms' objects go while the state they read still exists: left to
-    // QWidget's destructor, hiding the window (an open grid editor commits its text) and deleting
-    // the controls (focus events reach the rooms' filters) would call into a window half gone.
+    // Hidden while the state exists: left to QWidget's destructor, hiding the window would let an
+    // open grid editor commit its text, and the focus leave its control through the rooms'
+    // filters, into a window half gone.
     Timer1->stop();
     hide();
-    while (!children().isEmpty())
-        delete children().constFirst();
 }
 
 void TAxGarvex::buildForm() {
