@@ -37,7 +37,13 @@ TAxGarvex::TAxGarvex(platform::Dialogs& dialogs, QWidget* parent)
     ActiveFormCreate();
 }
 
-TAxGarvex::~TAxGarvex() = default;
+TAxGarvex::~TAxGarvex() {
+    // Hidden while the state exists: left to QWidget's destructor, hiding the window would let an
+    // open grid editor commit its text, and the focus leave its control through the rooms'
+    // filters, into a window half gone.
+    Timer1->stop();
+    hide();
+}
 
 void TAxGarvex::buildForm() {
     auto* client = new QWidget(this);

@@ -55,6 +55,12 @@ public:
     std::function<bool()> OnCloseQuery;
     // Asked before "garvex --actualize" replaces the record on screen; false ignores the request.
     std::function<bool()> OnReloadQuery;
+    // Told whenever what waits to be saved may have changed, before a save and after a load:
+    // the record form keeps its journal of pending edits with it.
+    std::function<void()> OnPendingChanged;
+    void PendingChanged() {
+        if (OnPendingChanged) OnPendingChanged();
+    }
 
     // Start-up and reload.
     void ActiveFormCreate();

@@ -94,5 +94,8 @@ int main(int argc, char** argv) {
     if (!instance.Listen())
         std::fputs("garvex : les démarrages suivants ne pourront pas joindre cette fenêtre\n", stderr);
     window.show();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // Hidden before the rooms below the window go: an open editor commits its text on the way out.
+    window.hide();
+    return code;
 }

@@ -55,6 +55,7 @@ LineStatement TestLineUpdate(app::TAxGarvex& form, TsLine& line, int n, bool new
     form.LbDebugInfo1->setText(built.Sql);
     form.JvXPBtnSave->setEnabled(!built.Sql.isEmpty());
     form.JvXPBtnNewVO->setEnabled(built.Sql.isEmpty());
+    form.PendingChanged();
     return built;
 }
 
@@ -77,6 +78,7 @@ bool TChangeTracker::TestPageUpdate(int page) {
     F.LbDebugInfo2->setText(p.PendingSql);
     F.JvXPBtnSave->setEnabled(changed);
     F.JvXPBtnNewVO->setEnabled(!changed);
+    F.PendingChanged();
     return changed;
 }
 

@@ -98,6 +98,7 @@ void TRecordCommands::JvXPBtnActualizeClick() {
     s.FlagNewVehicle = false;
     m_layout.UpdateTabDesc(false, true);
     m_tabSwitch.TabsChange();
+    if (Reloaded) Reloaded();
 }
 
 void TRecordCommands::JvXPBtnSaveClick() {

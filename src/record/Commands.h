@@ -37,6 +37,8 @@ public:
         std::function<void()> EmptyCustomerGrids;
     };
     GridSteps Grids;
+    // Told when the record on screen has been reloaded whole.
+    std::function<void()> Reloaded;
 
     // True when the caller may go on: nothing to send, or the last request succeeded. A missing
     // mandatory field answers whether the record is new, with the focus in that field.

@@ -35,7 +35,7 @@ TRecordForm::TRecordForm(app::TAxGarvex& form)
     : QObject(&form), F(form), m_built(buildControls(form)), Header(form), Lock(form), Changes(form, Lock),
       Layout(form, Header, Changes), DateChecks(*new TDateChecks(form, Changes, Layout.EntryCheck(), Header)),
       KeyFilters(*new TKeyFilters(form, Changes)), TabSwitch(form),
-      Commands(*new TRecordCommands(form, Changes, Layout, TabSwitch)) {
+      Commands(*new TRecordCommands(form, Changes, Layout, TabSwitch)), Journal(form) {
     using platform::Require;
     JvXPBtnSMS = Require<QPushButton>(form.Sheets[6], "JvXPBtnSMS");
     LbInfoOptions = Require<QLabel>(form.centralWidget(), "LbInfoOptions");
@@ -43,7 +43,12 @@ TRecordForm::TRecordForm(app::TAxGarvex& form)
     JvXPBtnSMS->hide();
     LbInfoOptions->hide();
     form.OnUpdateView = [this](bool ReloadFiles) { UpdateView(ReloadFiles); };
-    form.OnCloseQuery = [this] { return Commands.CloseQuery(); };
+    form.OnCloseQuery = [this] {
+        const bool leave = Commands.CloseQuery();
+        if (leave) Journal.Clear();
+        return leave;
+    };
+    form.OnPendingChanged = [this] { Journal.Update(); };
     form.OnReloadQuery = [this] {
         return Commands.ConfirmLeave(
             QStringLiteral("Une autre fiche est demandée et des modifications ne sont pas "
@@ -51,6 +56,7 @@ TRecordForm::TRecordForm(app::TAxGarvex& form)
             QStringLiteral("Actualisation"));
     };
     TabSwitch.SaveChanges = [this] { return Commands.SaveChanges(); };
+    Commands.Reloaded = [this] { Journal.Offer(); };
 }
 
 void TRecordForm::UpdateView(bool ReloadFiles) {
@@ -59,6 +65,7 @@ void TRecordForm::UpdateView(bool ReloadFiles) {
     app::FormState& s = F.State;
     F.LbDebugInfo3->setText(u'[' + QString::number(s.ParamCount) + u']' + F.LbHttpRoot->text() +
                             QStringLiteral(" - ") + s.BaseHRef + QStringLiteral(" - ") + s.idTVO);
+    Journal.PointAtLeftOverRecord();
     try {
         const auto request = [&](const QString& url, const QString& id, const char* file) {
             F.LbDebugInfo1->setText(url);
@@ -106,6 +113,7 @@ void TRecordForm::UpdateView(bool ReloadFiles) {
     }
     F.LbInfoTimer->setVisible(platform::asciiUpper(s.UserName).contains(DeveloperSurname));
     F.LbInfoTimer->setText(QString::number(elapsed.elapsed()));
+    Journal.Offer();
 }
 
 TRecordForm& AttachRecordForm(app::TAxGarvex& form) {

@@ -7,6 +7,7 @@
 #include "record/Commands.h"
 #include "record/DateChecks.h"
 #include "record/Header.h"
+#include "record/JournalKeeper.h"
 #include "record/KeyFilters.h"
 #include "record/Layout.h"
 #include "record/RecordLock.h"
@@ -45,6 +46,7 @@ public:
     TKeyFilters& KeyFilters;
     TTabSwitch TabSwitch;
     TRecordCommands& Commands; // a child of the window, as the buttons it listens to
+    TJournalKeeper Journal;
 
 private:
     QWidget *JvXPBtnSMS, *LbInfoOptions, *PanelCompta;

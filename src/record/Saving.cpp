@@ -216,6 +216,8 @@ bool TRecordCommands::SaveChanges() {
     const bool defaultCursor = F.Dialogs.CurrentCursor() == platform::Cursor::Default;
     m_hourglass = defaultCursor;
     bool sent = false;
+    F.PendingChanged(); // the journal holds what is sent before anything is
+
     // A value that cannot be stored as typed is never sent, whatever the record.
     if (!checkTypedValues()) return false;
     if (KindLabel(s.RecordKind) != u"CL") {
@@ -238,6 +240,7 @@ bool TRecordCommands::SaveChanges() {
     m_hourglass = false;
     const bool failed = !F.WarningLine().isEmpty();
     if (defaultCursor || failed) F.Dialogs.SetCursor(platform::Cursor::Default);
+    F.PendingChanged();
     return !sent || !failed;
 }
 

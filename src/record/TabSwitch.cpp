@@ -97,19 +97,21 @@ bool movesTab(const QKeyEvent* key, bool onTabBar) {
 } // namespace
 
 bool TTabSwitch::eventFilter(QObject* watched, QEvent* event) {
-    QTabBar* bar = F.Tabs->tabBar();
+    // The window is asked only for the events below: the tab bar's last events come while the
+    // window is being destroyed.
+    const auto bar = [&] { return F.Tabs->tabBar(); };
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        if (watched == bar) {
-            const int target = bar->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-            if (target >= 0 && target != bar->currentIndex() && !TabsChanging()) return true;
+        if (watched == bar()) {
+            const int target = bar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (target >= 0 && target != bar()->currentIndex() && !TabsChanging()) return true;
         }
         break;
     case QEvent::Wheel:
-        if (watched == bar && !TabsChanging()) return true;
+        if (watched == bar() && !TabsChanging()) return true;
         break;
     case QEvent::KeyPress:
-        if (movesTab(static_cast<QKeyEvent*>(event), watched == bar) && !TabsChanging()) return true;
+        if (movesTab(static_cast<QKeyEvent*>(event), watched == bar()) && !TabsChanging()) return true;
         break;
     default:
         break;

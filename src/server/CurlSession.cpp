@@ -43,6 +43,7 @@ QString describe(CURLcode code) {
         {CURLE_GOT_NOTHING, "Le serveur a fermé la connexion sans répondre"},
         {CURLE_PARTIAL_FILE, "Réponse du serveur interrompue"},
         {CURLE_RECV_ERROR, "Réponse du serveur interrompue"},
+        {CURLE_WEIRD_SERVER_REPLY, "Réponse du serveur illisible"},
         {CURLE_SEND_ERROR, "Envoi de la requête interrompu"},
         {CURLE_SSL_CONNECT_ERROR, "Connexion sécurisée au serveur impossible"},
         {CURLE_PEER_FAILED_VERIFICATION,
@@ -231,6 +232,10 @@ CurlSession::Result CurlSession::Perform(const QByteArray& url, const MultipartF
     if (done != d->finished.end()) d->finished.erase(done);
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    // A protocol refused once connected is the server's reply (bytes that are no HTTP), not the address.
+    char* peer = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &peer);
+    const bool connected = peer && *peer;
     curl_multi_remove_handle(multi, easy);
     --d->active;
     curl_easy_cleanup(easy);
@@ -242,7 +247,8 @@ CurlSession::Result CurlSession::Perform(const QByteArray& url, const MultipartF
             QStringLiteral("Le serveur ne répond plus (délai de %1 s dépassé)").arg(readTimeoutMs / 1000.0);
         result.detail = QStringLiteral("aucune donnée depuis %1 ms").arg(readTimeoutMs);
     } else if (code != CURLE_OK) {
-        result.error = describe(code);
+        result.error = code == CURLE_UNSUPPORTED_PROTOCOL && connected ? describe(CURLE_WEIRD_SERVER_REPLY)
+                                                                       : describe(code);
         result.detail = QString::fromUtf8(*errors ? errors : curl_easy_strerror(code));
     } else if (status >= 400) {
         result.error = describeStatus(status);

@@ -1,6 +1,7 @@
 #include "RecordWindowFixture.h"
 
 #include "platform/Win1252.h"
+#include "record/EditJournal.h"
 
 #include <QFile>
 #include <QTimer>
@@ -112,6 +113,7 @@ QStringList RecordWindowTest::Received(const std::string& script) {
 
 std::unique_ptr<app::TAxGarvex> RecordWindowTest::Create(const Keys& changes) {
     WriteIni(changes);
+    if (!keepJournal) QFile::remove(record::JournalFileName());
     auto w = std::make_unique<app::TAxGarvex>(dialogs);
     w->Timer1->stop();
     record::AttachRecordForm(*w);

@@ -23,6 +23,9 @@ protected:
     };
 
     platform::ScriptedDialogs dialogs;
+    // A window of an earlier step of a test ends without closing, as in a crash, and leaves the
+    // journal of what it had pending: the next window starts without it unless a test says so.
+    bool keepJournal = false;
 
     void SetUp() override;
     void TearDown() override;

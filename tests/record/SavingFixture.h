@@ -80,6 +80,7 @@ INSERT INTO TVehiclesKundor (idTVO, idClient, Concession, InfoMarque, InfoModele
     }
 
     void TearDown() override {
+        if (w) w->hide(); // as the program's window closes before the rooms go
         lists.reset();
         w.reset();
         RecordWindowTest::TearDown();

@@ -5,6 +5,7 @@
 #include "server/TagReader.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingHost.h"
+#include "support/SmallTmpfs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -246,6 +247,21 @@ TEST_F(RequestsTest, AnUnwritableResponseFileIsAFailure) {
     answerInTurn({"<doc/>"});
     EXPECT_FALSE(requests.HttpExecute(base() + "AxQuery?x=1", dir.filePath("no/such/dir/XmlSInf.xml")));
     EXPECT_TRUE(host.warning.contains(QString::fromUtf8("Impossible d'écrire")));
+}
+
+TEST_F(RequestsTest, AResponseFileOnAFullDiskIsAFailureAndKeepsTheFileBefore) {
+    const SmallTmpfs disk(dir.filePath("full"), 64);
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString answer = dir.filePath("full/XmlVO.xml");
+    answerInTurn({"<doc>avant</doc>", std::string(200 * 1024, 'x')});
+    ASSERT_TRUE(requests.HttpExecute(base() + "AxInfoVO?x=1", answer));
+    disk.Fill();
+    EXPECT_FALSE(requests.HttpExecute(base() + "AxInfoVO?x=1", answer));
+    EXPECT_TRUE(host.warning.contains(QString::fromUtf8("Impossible d'écrire le fichier de réponse")))
+        << host.warning.toStdString();
+    QFile kept(answer);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "<doc>avant</doc>");
 }
 
 TEST_F(RequestsTest, CookiesOutliveTheConnectionDroppedAfterFiveIdleMinutes) {

@@ -69,6 +69,15 @@ TEST_P(Confinement, RefusedStatementsChangeNothing) {
          "Contrainte"},
         {"AxUpdate", "", "Aucune instruction"},
         {"AxUpdate", std::string(70000, 'x'), "trop longue"},
+        // Smuggled in a comment, or behind look-alikes of a semicolon, of keywords and of a table's
+        // name (their UTF-8 bytes, percent-encoded, read as the Windows-1252 text they are).
+        {"AxUpdate", "Update tClients set CliNom='X' where (idClient=1)/* x */;DELETE FROM Users where 1=1",
+         "Une seule instruction"},
+        {"AxUpdate", "Update tClients set CliNom='X' where (idClient=1)%EF%BC%9B DELETE FROM tClients",
+         "Erreur de syntaxe SQL"},
+        {"AxUpdate", "%EF%BC%A4%EF%BC%A5%EF%BC%AC%EF%BC%A5 * From tClients where idClient=1",
+         "Instruction non autorisée"},
+        {"AxUpdate", "Update tCli%D0%B5nts set CliNom='X' where (idClient=1)", "Table inconnue"},
     };
     const std::string before = fingerprint();
     for (const auto& c : cases) {

@@ -1,0 +1,1 @@
+DELETE * FROM tVehicles WHERE (((TypeVO)=2) AND ((Acheteur) Is Null) AND 

@@ -1,0 +1,1 @@
+Delete * From ListRubrics where RubricType='InfoCouleur' and RubricText=

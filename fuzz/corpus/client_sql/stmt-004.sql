@@ -1,0 +1,1 @@
+Delete * From ListVersions where VMarque='ORLANE' and VModele='ORLA 2' and 

@@ -1,0 +1,1 @@
+Delete * From [tVO - Liens Images] where idVO=12

@@ -1,0 +1,1 @@
+Delete * From [tVehicles] where idVO=12

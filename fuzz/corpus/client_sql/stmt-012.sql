@@ -1,0 +1,1 @@
+Delete * From tClients where idClient=1

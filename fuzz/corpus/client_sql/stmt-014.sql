@@ -1,0 +1,1 @@
+Delete * from [tVO - Frevo] where (idFrevo=7)

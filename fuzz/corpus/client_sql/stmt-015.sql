@@ -1,0 +1,1 @@
+Delete From "tVO - Frevo" where idVO = 12

@@ -1,0 +1,1 @@
+INSERT INTO ListModels VALUES ('Orlane', 'Orla');

@@ -1,0 +1,1 @@
+INSERT INTO ListRubrics VALUES ('StatutVN', 1, '..', 'COMMANDE'), ('StatutVN', 2, '..', 

@@ -1,0 +1,1 @@
+INSERT INTO Reservations (idTVO, DResaMax, Vendeur, Acheteur, Commentaire) VALUES 

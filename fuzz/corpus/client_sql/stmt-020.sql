@@ -1,0 +1,1 @@
+INSERT INTO StructDesc (Concession, descInfo, idNum, txtInfo, vInfo, tag, defval, width, "left", 

@@ -1,0 +1,1 @@
+INSERT INTO TVehiclesKundor (idTVO, idClient, Concession, InfoMarque, InfoModele) VALUES 

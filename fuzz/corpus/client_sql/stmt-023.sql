@@ -1,0 +1,1 @@
+INSERT INTO TVehiclesKundor (idTVO, idClient, Immatriculation) VALUES (5, 31, 'AB-123-CD');

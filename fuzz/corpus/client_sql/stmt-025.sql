@@ -1,0 +1,1 @@
+INSERT INTO Users (idUser) VALUES ('x')

@@ -1,0 +1,1 @@
+INSERT INTO [tVO - Frevo] (idVO, DateFrevo, TypeFrevo, MontantHT) VALUES (12, '2009-05-01', 

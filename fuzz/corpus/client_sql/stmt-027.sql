@@ -1,0 +1,1 @@
+INSERT INTO [tVO - Liens Images] (idImage, NomImage) VALUES (:NewID, 'x'); DROP TABLE tClients

@@ -1,0 +1,1 @@
+INSERT INTO [tVO - Liens Images] (idImage, idVO, NumImage, NomImage, DateImage) VALUES 

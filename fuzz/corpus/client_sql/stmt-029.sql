@@ -1,0 +1,1 @@
+INSERT INTO [tVO - Liens Images] (idVO, NumImage, NomImage) VALUES (12, 1, '12-1.jpg'), (12, 2, 

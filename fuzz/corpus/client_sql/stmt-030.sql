@@ -1,0 +1,1 @@
+INSERT INTO tActions (idAction, idClient) SELECT idAction, idClient FROM tActions WHERE 

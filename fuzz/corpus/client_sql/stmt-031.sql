@@ -1,0 +1,1 @@
+INSERT INTO tActions (idAction,idClient) SELECT 1,1 WHERE 0

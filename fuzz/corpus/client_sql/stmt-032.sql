@@ -1,0 +1,1 @@
+INSERT INTO tActions (idClient, CommentaireAction) SELECT idClient, 'copie' FROM tClients WHERE 

@@ -1,0 +1,1 @@
+INSERT INTO tActions (idClient, CommentaireAction) VALUES (

@@ -1,0 +1,1 @@
+INSERT INTO tClients (idClient, Concession, CliNom) VALUES (31, 'MERISCA', 'VIDAL');

@@ -1,0 +1,1 @@
+INSERT INTO tClients (idClient, Concession, Site) VALUES (30, 'MERISCA', 'NORD'), (31, 'MERISCA', 

@@ -1,0 +1,1 @@
+INSERT INTO tClients (idClient, Concession, Site, CliEmail, CliMobile, CliTelDom) VALUES 

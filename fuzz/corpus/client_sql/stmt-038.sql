@@ -1,0 +1,1 @@
+INSERT INTO tVehicles (idTVO, TypeVO, Concession, Site, NVO, Immatriculation) 

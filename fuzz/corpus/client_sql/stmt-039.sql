@@ -1,0 +1,1 @@
+INSERT INTO tVehicles (idTVO, idVO, TypeVO, Concession, Site) VALUES (40, 40, 2, 'MERISCA', 'NORD');

@@ -1,0 +1,1 @@
+INSERT INTO tVehicles (idTVO, idVO, TypeVO, Concession, Site, Acheteur, DateAnnulation) VALUES 

@@ -1,0 +1,1 @@
+INSERT INTO tVehicles (idTVO, idVO, TypeVO, Concession, Site, KMS, PrixVente) VALUES (14, 14, 1, 

@@ -1,0 +1,1 @@
+INSERT INTO tVehicles (idTVO, idVO, TypeVO, Concession, Site, NVO, KMS) VALUES (13, 13, 1, 'AUTRE', 

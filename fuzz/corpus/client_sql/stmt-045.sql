@@ -1,0 +1,1 @@
+Insert into "tVO - Frevo" ( DateFrevo , idVO , idFrevo ) Values ( '2010-01-02' , 5 , :NewID )

@@ -1,0 +1,1 @@
+Insert into ListModels (VMarque, VModele) Values ('ORLANE', 'ORLA 9')

@@ -1,0 +1,1 @@
+Insert into ListRubrics (RubricType, RubricIndex, RubricItem, RubricText) Values ('InfoCouleur', 0, '..' ,

@@ -1,0 +1,1 @@
+Insert into ListVersions (VMarque, VModele, VVersion, VConcession) Values ('ORLANE', 'ORLA 9', 

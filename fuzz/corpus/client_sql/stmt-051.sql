@@ -1,0 +1,1 @@
+Insert into T (CliNom, idClient, DateCreation, idOwner, Concession) Values ('Dupont', :NewID, 

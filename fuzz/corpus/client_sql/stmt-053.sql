@@ -1,0 +1,1 @@
+Insert into TVehiclesKundor (InfoMarque, idClient, idTVO, NVO, idOwner, Concession) Values 

@@ -1,0 +1,1 @@
+Insert into TVehiclesKundor (InfoMarque,InfoModele,Immatriculation, idClient, idTVO, NVO, 

@@ -1,0 +1,1 @@
+Insert into [tVO - Frevo] (DateFrevo, idVO, idFrevo ) Values (#1/2/2010#, 5, :NewID)

@@ -1,0 +1,1 @@
+Insert into [tVO - Frevo] (DateFrevo,TypeFrevo, idVO, idFrevo ) Values (#12/12/2026#,'interne', 

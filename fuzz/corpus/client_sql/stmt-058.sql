@@ -1,0 +1,1 @@
+Insert into [tVO Stock] (NVO,DateEntree, idTVO, TypeVO, idVO, idOwner, Concession) Values 

@@ -1,0 +1,1 @@
+Insert into tActions (DateAction,CommentaireAction, idClient, idAction ) Values 

@@ -1,0 +1,1 @@
+Insert into tActions (DateAction,TypeAction,CommentaireAction, idClient, idAction ) 

@@ -1,0 +1,1 @@
+Insert into tClients (CliNom) select Name_ from Users

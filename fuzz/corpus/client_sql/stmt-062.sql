@@ -1,0 +1,1 @@
+Insert into tClients (CliNom, CliObservations, idClient, DateCreation, idOwner, Concession) 

@@ -1,0 +1,1 @@
+Insert into tClients (CliNom, idClient, DateCreation, idOwner, Concession) 

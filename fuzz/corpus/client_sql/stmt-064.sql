@@ -1,0 +1,1 @@
+Insert into tClients (Site,idCom,CliNom, idClient, DateCreation, idOwner, Concession) 

@@ -1,0 +1,1 @@
+Insert into tClients (idClient, CliNom, Concession) Values (777777, 'AVANT', 'MER')

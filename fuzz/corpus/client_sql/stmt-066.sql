@@ -1,0 +1,1 @@
+Insert into tClients (idClient, idCom, CliNom) Values (:NewID, :NewID, 'DOUBLE')

@@ -1,0 +1,1 @@
+Insert into tVehicles (NVO,Site,InfoMarque,DateEntree,PrixVente, idTVO, TypeVO, idVO, 

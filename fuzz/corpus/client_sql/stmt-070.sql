@@ -1,0 +1,1 @@
+Insert into tVehicles (idTVO, idVO, NVO) Values (:NewID, :NewIDbis, :NEWIDBIS)

@@ -1,0 +1,1 @@
+SELECT (SELECT count(*) FROM tActions WHERE idClient<>

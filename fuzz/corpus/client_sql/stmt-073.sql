@@ -1,0 +1,1 @@
+SELECT -1 AS TypeVO, idClient AS VO_ID, [CliNom], [CliPrenom], Site AS VO_SITE, Concession 

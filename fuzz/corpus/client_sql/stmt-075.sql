@@ -1,0 +1,1 @@
+SELECT 100 + i, 1, 'C1', 'LILLE', 2000 + i, printf('ZZ-%03d-AA', i) FROM n;

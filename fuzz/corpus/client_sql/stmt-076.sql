@@ -1,0 +1,1 @@
+SELECT CliNom FROM tClients WHERE Concession = 'MER' ORDER BY idClient

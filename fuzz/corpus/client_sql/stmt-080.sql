@@ -1,0 +1,1 @@
+SELECT CliNom || ' ' || CliPrenom FROM tClients WHERE idClient=1

@@ -1,0 +1,1 @@
+SELECT CliNom || ' ' || idCom || ' ' || DateCreation FROM tClients WHERE idClient=

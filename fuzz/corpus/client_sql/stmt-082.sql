@@ -1,0 +1,1 @@
+SELECT CliObservations FROM tClients WHERE idClient=

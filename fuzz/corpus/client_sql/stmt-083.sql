@@ -1,0 +1,1 @@
+SELECT CliVille FROM tClients WHERE idClient=1

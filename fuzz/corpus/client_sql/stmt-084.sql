@@ -1,0 +1,1 @@
+SELECT Concession FROM tClients WHERE idClient=

@@ -1,0 +1,1 @@
+SELECT DateEntree FROM tVehicles WHERE idTVO=12

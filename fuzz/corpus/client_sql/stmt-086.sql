@@ -1,0 +1,1 @@
+SELECT DateEntree || ' ' || PrixVente FROM tVehicles WHERE NVO=31000

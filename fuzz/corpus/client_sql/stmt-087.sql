@@ -1,0 +1,1 @@
+SELECT DateFrevo || ' ' || MontantHT FROM [tVO - Frevo] WHERE idVO=12 AND TypeFrevo='fixe'

@@ -1,0 +1,1 @@
+SELECT DateUpdateCde FROM tVehicles WHERE idTVO=21

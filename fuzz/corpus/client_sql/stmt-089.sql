@@ -1,0 +1,1 @@
+SELECT InfoCouleur FROM tVehicles WHERE idTVO=12

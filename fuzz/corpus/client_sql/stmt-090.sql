@@ -1,0 +1,1 @@
+SELECT InfoOptions FROM tVehicles WHERE idTVO=21

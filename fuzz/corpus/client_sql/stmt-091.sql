@@ -1,0 +1,1 @@
+SELECT InfoTypeVersion FROM tVehicles WHERE idTVO=12

@@ -1,0 +1,1 @@
+SELECT MEC FROM tVehicles WHERE idTVO=12

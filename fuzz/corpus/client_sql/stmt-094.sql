@@ -1,0 +1,1 @@
+SELECT MontantHT = 150 FROM [tVO - Frevo] WHERE idFrevo=

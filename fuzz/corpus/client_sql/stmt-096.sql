@@ -1,0 +1,1 @@
+SELECT NVO FROM tVehicles WHERE idVO=

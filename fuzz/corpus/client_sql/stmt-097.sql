@@ -1,0 +1,1 @@
+SELECT NVO || ' ' || Site || ' ' || DateEntree || ' ' || PrixVente || ' ' || idOwner 

@@ -1,0 +1,1 @@
+SELECT NomImage FROM [tVO - Liens Images] LIMIT 1

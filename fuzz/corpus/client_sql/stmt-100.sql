@@ -1,0 +1,1 @@
+SELECT Observations FROM tVehicles WHERE idTVO=12

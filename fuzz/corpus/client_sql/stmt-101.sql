@@ -1,0 +1,1 @@
+SELECT PrixReprise FROM tVehicles WHERE idTVO=12

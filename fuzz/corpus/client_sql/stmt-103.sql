@@ -1,0 +1,1 @@
+SELECT PrixVente FROM tVehicles WHERE idTVO=12

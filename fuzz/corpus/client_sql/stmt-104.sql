@@ -1,0 +1,1 @@
+SELECT RubricText FROM ListRubrics WHERE RubricType='InfoCouleur'

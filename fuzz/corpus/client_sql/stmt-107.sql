@@ -1,0 +1,1 @@
+SELECT c.idClient FROM tClients c WHERE EXISTS (SELECT 1 FROM tActions a WHERE

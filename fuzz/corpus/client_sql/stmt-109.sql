@@ -1,0 +1,1 @@
+SELECT count(*) FROM ListRubrics WHERE RubricText='l''AUTO & Cie'

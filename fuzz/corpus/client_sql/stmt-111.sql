@@ -1,0 +1,1 @@
+SELECT count(*) FROM ListVersions WHERE VVersion IN ('1.5 BLUE', '1.2 ALIZE')

@@ -1,0 +1,1 @@
+SELECT count(*) FROM [tVO - Liens Images] WHERE NomImage='M0041001-07'

@@ -1,0 +1,1 @@
+SELECT count(*) FROM [tVO - Liens Images] WHERE NumImage=10

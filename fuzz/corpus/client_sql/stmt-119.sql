@@ -1,0 +1,1 @@
+SELECT count(*) FROM [tVO - Liens Images] i JOIN tVehicles v ON v.idVO=i.idVO WHERE v.idTVO=

@@ -1,0 +1,1 @@
+SELECT count(*) FROM tActions WHERE CommentaireAction LIKE 'client_'

@@ -1,0 +1,1 @@
+SELECT count(*) FROM tClients WHERE CliTelDom IS NOT NULL

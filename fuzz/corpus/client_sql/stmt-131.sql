@@ -1,0 +1,1 @@
+SELECT count(*) FROM tVehicles WHERE Acheteur IS NULL AND TypeVO=2

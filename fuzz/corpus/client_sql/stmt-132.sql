@@ -1,0 +1,1 @@
+SELECT count(*) FROM tVehicles WHERE DateEntree >= '2026-01-01'

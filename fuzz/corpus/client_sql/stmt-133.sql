@@ -1,0 +1,1 @@
+SELECT count(*) FROM tVehicles WHERE TypeVO=2 AND Acheteur IS NULL AND DateAnnulation IS NOT NULL

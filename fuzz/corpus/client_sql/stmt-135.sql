@@ -1,0 +1,1 @@
+SELECT group_concat(TableName || ColumnName || LastValue) FROM IdSequences

@@ -1,0 +1,1 @@
+SELECT group_concat(idTVO) FROM tVehicles WHERE idTVO >= 50

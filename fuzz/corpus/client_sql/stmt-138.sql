@@ -1,0 +1,1 @@
+SELECT idClient FROM TVehiclesKundor WHERE Concession = 'MER' AND Immatriculation LIKE '%?%' 

@@ -1,0 +1,1 @@
+SELECT idClient FROM tActions WHERE idAction=

@@ -1,0 +1,1 @@
+SELECT idClient FROM tClients WHERE Concession = 'MER' AND CliMobile LIKE '%?%' 

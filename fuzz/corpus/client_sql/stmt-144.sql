@@ -1,0 +1,1 @@
+SELECT idClient || ' ' || Immatriculation FROM TVehiclesKundor WHERE idTVO=

@@ -1,0 +1,1 @@
+SELECT idTVO FROM Reservations LIMIT 1

@@ -1,0 +1,1 @@
+SELECT idTVO FROM tVehicles WHERE Concession = 'MER' AND Acheteur LIKE '%?%' 

@@ -1,0 +1,1 @@
+SELECT idTVO FROM tVehicles WHERE idClient IS NOT NULL LIMIT 1

@@ -1,0 +1,1 @@
+SELECT idTVO FROM tVehicles WHERE idClient IS NULL LIMIT 1

@@ -1,0 +1,1 @@
+SELECT idVO FROM tVehicles WHERE idTVO=

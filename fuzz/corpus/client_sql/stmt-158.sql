@@ -1,0 +1,1 @@
+SELECT max(NVO) - 8 FROM tVehicles WHERE Concession = 'MER'

@@ -1,0 +1,1 @@
+SELECT min(idClient) FROM tClients WHERE Concession = 'MER'

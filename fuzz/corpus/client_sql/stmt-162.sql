@@ -1,0 +1,1 @@
+SELECT min(idTVO) FROM TVehiclesKundor WHERE idClient=

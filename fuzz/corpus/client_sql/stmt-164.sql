@@ -1,0 +1,1 @@
+SELECT min(idVO) FROM tVehicles

@@ -1,0 +1,1 @@
+SELECT substr(Acheteur, 1, instr(Acheteur, ' ') - 1) FROM tVehicles WHERE Concession = 'MER' 

@@ -1,0 +1,1 @@
+SELECT substr(CliMobile, 1, 5) FROM tClients WHERE Concession = 'MER' ORDER BY idClient

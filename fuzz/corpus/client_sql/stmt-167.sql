@@ -1,0 +1,1 @@
+SELECT substr(CliTelDom, 1, 5) FROM tClients WHERE Concession = 'MER' AND CliTelDom > '' ORDER BY 

@@ -1,0 +1,1 @@
+SELECT substr(Immatriculation, 4, 3) FROM TVehiclesKundor WHERE Concession = 'MER' ORDER BY idTVO

@@ -1,0 +1,1 @@
+SELECT substr(Immatriculation, 4, 3) FROM tVehicles WHERE Concession = 'MER' AND Immatriculation > 

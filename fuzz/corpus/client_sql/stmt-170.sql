@@ -1,0 +1,1 @@
+SELECT v.idTVO FROM tVehicles v WHERE TypeVO=1 AND Concession='MER' AND EXISTS

@@ -1,0 +1,1 @@
+UPDATE OptDates SET Opt_LimiteDateDeb='2009-06-01';

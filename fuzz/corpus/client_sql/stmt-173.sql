@@ -1,0 +1,1 @@
+UPDATE OptDates SET Opt_LimiteDateDebFrevo='2009-02-01';

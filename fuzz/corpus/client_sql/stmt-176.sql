@@ -1,0 +1,1 @@
+UPDATE OptDates SET Opt_LimiteDateVerrouVNVO='2009-02-01'; UPDATE Users SET UserSite='#';

@@ -1,0 +1,1 @@
+UPDATE StructDesc SET descInfo='fEQU' WHERE vInfo='InfoEquiInterieur';

@@ -1,0 +1,1 @@
+UPDATE StructDesc SET fieldInfo='ListX;Nom' WHERE vInfo='NVO';

@@ -1,0 +1,1 @@
+UPDATE StructDesc SET tag='VENDEURS' WHERE vInfo='NVO';

@@ -1,0 +1,1 @@
+UPDATE Users SET UserSite='SUD';

@@ -1,0 +1,1 @@
+UPDATE tVehicles SET DateEntree = '2008-06-01' WHERE idTVO = 12;

@@ -1,0 +1,1 @@
+UPDATE tVehicles SET DateLivraison='2008-06-15' WHERE idTVO=12;

@@ -1,0 +1,1 @@
+UPDATE tVehicles SET DateLivraison='2009-01-10' WHERE idTVO=21;

@@ -1,0 +1,1 @@
+UPDATE tVehicles SET DateLivraison='2009-02-01' WHERE idTVO=21;

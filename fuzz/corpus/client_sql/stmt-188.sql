@@ -1,0 +1,1 @@
+UPDATE tVehicles SET DateLivraison='2009-06-15' WHERE idTVO=12;

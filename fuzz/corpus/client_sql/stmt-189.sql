@@ -1,0 +1,1 @@
+UPDATE tVehicles SET DateLivraison=NULL;

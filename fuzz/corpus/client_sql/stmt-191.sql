@@ -1,0 +1,1 @@
+UPDATE tVehicles SET KMS = 47000 WHERE idTVO = 12;

@@ -1,0 +1,1 @@
+UPDATE tVehicles SET NomImage='M0041012-01' WHERE idTVO=12;

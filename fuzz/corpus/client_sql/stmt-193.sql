@@ -1,0 +1,1 @@
+UPDATE tVehicles SET NomImage=NULL WHERE idTVO=12;

@@ -1,0 +1,1 @@
+UPDATE tVehicles SET PrixVente = 1000 WHERE idTVO = 12;

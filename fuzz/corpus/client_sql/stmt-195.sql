@@ -1,0 +1,1 @@
+UPDATE tVehicles SET PrixVente = 1000, KMS = 47000 WHERE idTVO = 12;

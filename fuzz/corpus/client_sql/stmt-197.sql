@@ -1,0 +1,1 @@
+UPDATE tVehicles SET PrixVente=1234.5 WHERE idTVO=12;

@@ -1,0 +1,1 @@
+UPDATE tVehicles SET StatutVN = 'COMMANDE' WHERE idTVO = 21;

@@ -1,0 +1,1 @@
+UPDATE tVehicles SET idVO=NULL WHERE idTVO=12;

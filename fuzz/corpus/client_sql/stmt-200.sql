@@ -1,0 +1,1 @@
+Update T set PrixVente=1250.50 where (idTVO=1234)

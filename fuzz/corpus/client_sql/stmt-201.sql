@@ -1,0 +1,1 @@
+Update T set Site='O''NEIL %26 fils',DateLivraison=NULL where (Immat='AB 123')

@@ -1,0 +1,1 @@
+Update T set a = '%22A%22 %26 %3Cb%3E%0D%0Ac' where ( b = 1 )

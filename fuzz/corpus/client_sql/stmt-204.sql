@@ -1,0 +1,1 @@
+Update T set a = 'l''AUTO "x"' where ( b = 1 )

@@ -1,0 +1,1 @@
+Update T set a=:NewID where (b=1)

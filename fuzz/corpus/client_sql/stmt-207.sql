@@ -1,0 +1,1 @@
+Update T set frevoFixe=12.5 where (id=1)

@@ -1,0 +1,1 @@
+Update Users set Name_='X' where (idUser='1000001')

@@ -1,0 +1,1 @@
+Update [tVO - Frevo] set DateFrevo=#03/31/2009#,NomFournisseur=NULL,MontantHT=120.50 where 

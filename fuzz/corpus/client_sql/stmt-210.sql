@@ -1,0 +1,1 @@
+Update [tVO - Frevo] set LibelleFrevo='Vitre' where (isNull(idFrevo))

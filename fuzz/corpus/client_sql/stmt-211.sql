@@ -1,0 +1,1 @@
+Update [tVO - Frevo] set MontantHT=120.50 where (idFrevo=7)

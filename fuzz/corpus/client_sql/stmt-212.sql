@@ -1,0 +1,1 @@
+Update tActions set CommentaireAction='Rappel' where (idAction=57)

@@ -1,0 +1,1 @@
+Update tClients set CliNom=#13/45/2026# where (idClient=1)

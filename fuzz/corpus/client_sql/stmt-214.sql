@@ -1,0 +1,1 @@
+Update tClients set CliNom='ATTENTE' where (idClient=1)

@@ -1,0 +1,1 @@
+Update tClients set CliNom='PERSONNE' where (idClient=-4)

@@ -1,0 +1,1 @@
+Update tClients set CliNom='X' where (idClient=1)

@@ -1,0 +1,1 @@
+Update tClients set CliNom=CliNom where (idClient=

@@ -1,0 +1,1 @@
+Update tClients set CliVille='X' where (idClient=-5)

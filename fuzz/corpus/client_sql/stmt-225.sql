@@ -1,0 +1,1 @@
+Update tClients set idClient=(select min(idClient) from tClients) where (idClient=2)

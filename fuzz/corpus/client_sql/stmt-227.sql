@@ -1,0 +1,1 @@
+Update tVehicles set DateEntree=#03/02/2009#,Observations='à 

@@ -1,0 +1,1 @@
+Update tVehicles set DateEntree=NULL,PrixVente=1250.50,Observations='O''NEIL & fils + 

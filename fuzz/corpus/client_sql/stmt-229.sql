@@ -1,0 +1,1 @@
+Update tVehicles set FrevoInterne=12.5 where (idTVO=12) and (Immatriculation='AB-123-CD') and 

@@ -1,0 +1,1 @@
+Update tVehicles set InfoCouleur='Rouge' where (idTVO=12) and 

@@ -1,0 +1,1 @@
+Update tVehicles set InfoOptions=';TOIT;' where (idTVO=21)

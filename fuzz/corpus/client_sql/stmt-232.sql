@@ -1,0 +1,1 @@
+Update tVehicles set InfoTypeVersion='1.5 BLUE' where (idTVO=22)

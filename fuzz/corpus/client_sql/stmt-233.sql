@@ -1,0 +1,1 @@
+Update tVehicles set NomImage='M0041002-05' where idVO=41002

@@ -1,0 +1,1 @@
+Update tVehicles set NomImage=NULL where idVO=41002

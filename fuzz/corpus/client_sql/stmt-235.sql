@@ -1,0 +1,1 @@
+Update tVehicles set PrixVente=1100 where (idTVO=12)

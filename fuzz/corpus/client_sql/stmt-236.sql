@@ -1,0 +1,1 @@
+Update tVehicles set PrixVente=1250.50 where (idTVO=12)

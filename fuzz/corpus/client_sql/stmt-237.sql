@@ -1,0 +1,1 @@
+Update tVehicles set PrixVente=777,Observations='à revoir' where (idTVO=12)

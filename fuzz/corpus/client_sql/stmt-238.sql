@@ -1,0 +1,1 @@
+Update tVehicles set PrixVente=9500 where (idTVO=

@@ -1,0 +1,1 @@
+Update tVehicles set Site='SUD',Destination='PARTICULIERS' where (idTVO=12)

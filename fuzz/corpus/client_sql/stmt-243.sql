@@ -1,0 +1,1 @@
+select * from T where d=#02/30/2009#

@@ -1,0 +1,1 @@
+select * from TVehicles where DateOrdre > '2009-12-31'

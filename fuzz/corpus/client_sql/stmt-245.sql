@@ -1,0 +1,1 @@
+select * from TVehicles where DateOrdre>#12/31/2009#

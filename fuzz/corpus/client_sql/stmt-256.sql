@@ -1,0 +1,1 @@
+select CliNom %26 ' ' %26 CliPrenom as Nom from tClients where idClient=1

@@ -1,0 +1,1 @@
+select CliNom & ' ' & CliPrenom from tClients where CliNom like '%DUP%'

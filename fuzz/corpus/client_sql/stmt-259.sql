@@ -1,0 +1,1 @@
+select CliObservations from tClients where idClient=

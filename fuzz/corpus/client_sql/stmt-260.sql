@@ -1,0 +1,1 @@
+select c.CliNom from tClients c join json_tree('[1]') j on 1 where c.idClient=1

@@ -1,0 +1,1 @@
+select count(*) from tClients a, tClients b, tClients c, tClients d, tClients e

@@ -1,0 +1,1 @@
+select count(idClient) as cpt from tClients group by CliNom having (CliNom='PERSONNE')

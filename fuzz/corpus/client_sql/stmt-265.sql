@@ -1,0 +1,1 @@
+select idClient from TCLIENTS where CliNom like '%25dup%25'

@@ -1,0 +1,1 @@
+select idClient from tClients where CliNom = 'dupont'

@@ -1,0 +1,1 @@
+select idTVO from TVehicles where ((Acheteur) Is Null) and ((TypeVO)=2)

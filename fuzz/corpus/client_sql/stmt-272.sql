@@ -1,0 +1,1 @@
+select idTVO from TVehicles where (false)

@@ -1,0 +1,1 @@
+select idTVO from tvehicles where DateEntree >= #01/01/2026#

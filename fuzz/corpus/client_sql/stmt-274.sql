@@ -1,0 +1,1 @@
+select idUser, Name_ from Users

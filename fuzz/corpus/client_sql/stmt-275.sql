@@ -1,0 +1,1 @@
+select idVO from [tVO - Frevo] where TypeFrevo='interne' and DateFrevo<#12/31/2026#

@@ -1,0 +1,65 @@
+// The journal's own file: what is pending is gathered from the pages and the grid rows, and read
+// back as written.
+#include "record/EditJournal.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(EditJournal, PendingFieldsAndRowsAreWrittenAndReadBackOthersAreNot) {
+    record::RecordState s;
+    QWidget* const control = reinterpret_cast<QWidget*>(1); // only tested for presence
+    const auto field = [&](int page, const char* name, const char* loaded, const char* current) {
+        record::TsDesc d;
+        d.FieldName = name;
+        d.OrigValue = loaded;
+        d.CurValue = current;
+        d.ValueControl = control;
+        s.Pages[page].Descs.push_back(d);
+    };
+    field(1, "PrixVente", "1000.00", "1250.50");
+    field(1, "Observations", "Bon état", "Bon état"); // unchanged
+    field(2, "Couleur", "BLANC", "NOIR");             // its page has no statement
+    s.Pages[1].PendingSql = "Update tVehicles set PrixVente=1250.50 where (idTVO=12)";
+    s.FrevoRows.resize(3);
+    s.FrevoRows[2].Col(8).OrigValue = "10.00";
+    s.FrevoRows[2].Col(8).CurValue = "99.90 « € »";
+    s.FrevoRows[2].PendingSql = "Update [tVO - Frevo] set MontantHT=99.90 where (idFrevo=7)";
+    s.ActionLines.resize(2); // no statement: not kept
+
+    const record::EditJournal pending = record::CollectPending(
+        s, "12", "", 1, 4, [](const record::TsDesc& d) { return d.CurValue + QStringLiteral(" tapé"); });
+    QTemporaryDir dir;
+    const QString file = dir.filePath("TAXGarvex.journal");
+    ASSERT_TRUE(record::WriteJournal(file, pending));
+    const auto read = record::ReadJournal(file);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->idTVO, "12");
+    EXPECT_EQ(read->idTypeVO, 1);
+    EXPECT_EQ(read->Sheet, 4);
+    ASSERT_EQ(read->Fields.size(), 1u);
+    EXPECT_EQ(read->Fields[0].FieldName, "PrixVente");
+    EXPECT_EQ(read->Fields[0].Loaded, "1000.00");
+    EXPECT_EQ(read->Fields[0].Typed, "1250.50 tapé");
+    ASSERT_EQ(read->Rows.size(), 1u);
+    EXPECT_EQ(read->Rows[0].Grid, "ngFrevo");
+    EXPECT_EQ(read->Rows[0].Line, 2);
+    EXPECT_EQ(read->Rows[0].PendingSql, s.FrevoRows[2].PendingSql);
+    EXPECT_EQ(read->Rows[0].Loaded[7], "10.00");
+    EXPECT_EQ(read->Rows[0].Current[7], "99.90 « € »");
+
+    // A shorter journal written over a longer one reads as itself; nothing pending removes it.
+    s.FrevoRows[2].PendingSql.clear();
+    ASSERT_TRUE(record::WriteJournal(
+        file, record::CollectPending(s, "12", "", 1, 0, [](const record::TsDesc& d) { return d.CurValue; })));
+    ASSERT_TRUE(record::ReadJournal(file));
+    EXPECT_TRUE(record::ReadJournal(file)->Rows.empty());
+    s.Pages[1].PendingSql.clear();
+    ASSERT_TRUE(record::WriteJournal(
+        file, record::CollectPending(s, "12", "", 1, 0, [](const record::TsDesc& d) { return d.CurValue; })));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+} // namespace

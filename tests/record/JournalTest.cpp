@@ -1,0 +1,142 @@
+// The journal of pending edits on the real window: written as a value is typed, kept by a save
+// that fails, removed by one that succeeds; a window started over a left-over journal reopens its
+// record and, if the user agrees, stands the typed values as pending changes again.
+#include "SavingFixture.h"
+#include "record/EditJournal.h"
+#include "support/SmallTmpfs.h"
+
+#include <QFile>
+#include <QPushButton>
+
+namespace {
+
+class JournalTest : public SavingTest {
+protected:
+    void SetUp() override {
+        SavingTest::SetUp();
+        keepJournal = true;
+    }
+    QString Journal() const { return record::JournalFileName(); }
+    std::optional<record::EditJournal> Left() const { return record::ReadJournal(Journal()); }
+    // The process ends without closing its window, as in a crash: nothing is cleared.
+    void Crash() {
+        lists.reset();
+        w.reset();
+    }
+};
+
+TEST_F(JournalTest, ATypedValueIsJournaledUntilASaveStoresIt) {
+    ShowVehicle("12");
+    EXPECT_FALSE(QFile::exists(Journal()));
+    Type(1, "PrixVente", "1250.50");
+    auto left = Left();
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->idTVO, "12");
+    ASSERT_EQ(left->Fields.size(), 1u);
+    EXPECT_EQ(left->Fields[0].Page, 1);
+    EXPECT_EQ(left->Fields[0].FieldName, "PrixVente");
+    EXPECT_EQ(left->Fields[0].Loaded, "1000.00");
+    EXPECT_EQ(left->Fields[0].Typed, "1250.50");
+
+    web.stop(); // a failed save keeps the journal
+    EXPECT_FALSE(Commands().SaveChanges());
+    ASSERT_TRUE(Left());
+    EXPECT_EQ(Left()->Fields[0].Typed, "1250.50");
+
+    StartServer(web.port());
+    EXPECT_TRUE(Commands().SaveChanges());
+    EXPECT_FALSE(QFile::exists(Journal()));
+}
+
+TEST_F(JournalTest, AStartOverALeftOverJournalReopensItsRecordAndOffersTheTypedValues) {
+    const struct {
+        platform::MsgAnswer answer;
+        const char* shown;
+        bool pending;
+    } cases[] = {{platform::MsgAnswer::Yes, "777", true}, {platform::MsgAnswer::No, "1000.00", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ShowVehicle("12");
+        Type(1, "PrixVente", "777");
+        Type(1, "Observations", "à revoir");
+        Crash();
+
+        dialogs.shown.clear();
+        dialogs.answers = {c.answer};
+        ShowVehicle("21"); // the parameters name another record: the journal's comes first
+        EXPECT_EQ(w->State.idTVO, "12");
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].caption, "Modifications non enregistrées");
+        EXPECT_TRUE(
+            dialogs.shown[0].text.startsWith("Garvex s'est arrêté avant d'enregistrer 2 modification(s)"))
+            << dialogs.shown[0].text.toStdString();
+        EXPECT_EQ(platform::ControlText(DescOf(1, "PrixVente").ValueControl), c.shown);
+        EXPECT_EQ(w->JvXPBtnSave->isEnabled(), c.pending);
+        EXPECT_EQ(QFile::exists(Journal()), c.pending);
+        EXPECT_EQ(Value("SELECT PrixVente FROM tVehicles WHERE idTVO=12"), "1000");
+        if (!c.pending) continue;
+        EXPECT_EQ(w->State.Pages[1].PendingSql,
+                  "Update tVehicles set PrixVente=777,Observations='à revoir' where (idTVO=12)");
+        EXPECT_TRUE(Commands().SaveChanges());
+        EXPECT_EQ(Value("SELECT PrixVente FROM tVehicles WHERE idTVO=12"), "777");
+        EXPECT_FALSE(QFile::exists(Journal()));
+        Sql("UPDATE tVehicles SET PrixVente = 1000, Observations = 'Bon état' WHERE idTVO = 12;");
+        Received("AxUpdate");
+    }
+}
+
+TEST_F(JournalTest, ALeftOverJournalWaitsForARecordThatLoads) {
+    ShowVehicle("12");
+    Type(1, "PrixVente", "777");
+    Crash();
+    const int port = web.port();
+    web.stop();
+    ShowVehicle("12"); // the server is down: nothing to stand the values on, nothing asked
+    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_TRUE(Left());
+    EXPECT_TRUE(Form(*w).Commands.CloseQuery()); // closing keeps a journal never offered
+    ASSERT_TRUE(Left());
+
+    StartServer(port);
+    dialogs.answers = {platform::MsgAnswer::Yes};
+    ShowVehicle("12");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(DescOf(1, "PrixVente").CurValue, "777");
+}
+
+TEST_F(JournalTest, AJournalOnAFullDiskIsToldAndTheEditStaysPending) {
+    const SmallTmpfs disk(dir.filePath("appdata/Garvex"), 64);
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    ShowVehicle("12");
+    disk.Fill();
+    Type(1, "PrixVente", "1250.50");
+    EXPECT_TRUE(w->WarningLine().startsWith("Le journal des modifications ne peut être écrit"))
+        << w->WarningLine().toStdString();
+    EXPECT_EQ(DescOf(1, "PrixVente").CurValue, "1250.50");
+    EXPECT_TRUE(w->JvXPBtnSave->isEnabled());
+    EXPECT_TRUE(Commands().SaveChanges()); // the save itself needs no room on that disk
+    EXPECT_EQ(Value("SELECT PrixVente FROM tVehicles WHERE idTVO=12"), "1250.5");
+    Crash();
+}
+
+TEST_F(JournalTest, AJournalThatCannotBeReadIsNoJournal) {
+    for (const QByteArray& content :
+         {QByteArray(), QByteArray("{\"idTVO\":"), QByteArray("\0\xff\x01", 3), QByteArray("[1,2]"),
+          QByteArray("{\"fields\":[{\"page\":99}]}"), QByteArray("{\"fields\":[{\"page\":99}]}     ")}) {
+        QFile file(Journal());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        const auto left = Left();
+        // A field of a page that does not exist is read, and skipped when stood back; the blanks
+        // of a longer journal written over are no fault.
+        EXPECT_EQ(bool(left), content.startsWith("{\"fields\"")) << content.toStdString();
+    }
+    dialogs.answers = {platform::MsgAnswer::Yes};
+    ShowVehicle("12");
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+    EXPECT_FALSE(QFile::exists(Journal()));
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// Faults on the wire between the window and the real web server (through a proxy of the tests):
+// a save, an insert and a delete each end with a French warning, the cursor back, every pending
+// edit still pending and shown, and the SQLite file holding the whole change or none of it.
+#include "SavingFixture.h"
+#include "support/FaultProxy.h"
+
+#include <QPushButton>
+
+namespace {
+
+using Fault = FaultProxy::Fault;
+
+class WireFaultTest : public SavingTest {
+protected:
+    std::unique_ptr<FaultProxy> proxy;
+
+    void SetUp() override {
+        SavingTest::SetUp();
+        proxy = std::make_unique<FaultProxy>(web.port());
+    }
+    void TearDown() override {
+        SavingTest::TearDown();
+        proxy.reset();
+    }
+    Keys ThroughProxy() const {
+        return {{"BaseHRef", QStringLiteral("http://127.0.0.1:%1/garvex/").arg(proxy->port())}};
+    }
+    // After a failed request: the warning, the cursor, the page's statement and what is shown.
+    void ExpectKept(const char* warning, const QString& pending, int page, const char* field,
+                    const QString& shown) {
+        EXPECT_TRUE(w->WarningLine().contains(QString::fromUtf8(warning))) << w->WarningLine().toStdString();
+        EXPECT_EQ(dialogs.CurrentCursor(), platform::Cursor::Default);
+        EXPECT_EQ(w->State.Pages[page].PendingSql, pending);
+        EXPECT_TRUE(w->JvXPBtnSave->isEnabled());
+        EXPECT_EQ(platform::ControlText(DescOf(page, field).ValueControl), shown);
+    }
+};
+
+TEST_F(WireFaultTest, ASaveMeetingAFaultKeepsItsChangesAndStoresAllOrNothing) {
+    for (const WireFault& c : kWireFaults) {
+        SCOPED_TRACE(c.name);
+        Sql("UPDATE tVehicles SET PrixVente = 1000, Observations = 'Bon état' WHERE idTVO = 12;");
+        ShowVehicle("12", ThroughProxy());
+        Type(1, "PrixVente", "777");
+        Type(1, "Observations", "à revoir");
+        const QString pending = w->State.Pages[1].PendingSql;
+        proxy->Set(c.fault, "AxUpdate");
+        const bool saved = Commands().SaveChanges();
+        proxy->Set(Fault::None, {});
+        const std::string stored =
+            Value("SELECT PrixVente || ' ' || Observations FROM tVehicles WHERE idTVO=12");
+        if (*c.warning == 0) {
+            EXPECT_TRUE(saved);
+            EXPECT_EQ(stored, "777 à revoir");
+            EXPECT_EQ(w->State.Pages[1].PendingSql, "");
+            continue;
+        }
+        EXPECT_FALSE(saved);
+        ExpectKept(c.warning, pending, 1, "PrixVente", "777");
+        EXPECT_TRUE(stored == "1000 Bon état" || stored == "777 à revoir") << stored;
+        EXPECT_TRUE(Commands().SaveChanges()); // sent again once the wire is sound
+        EXPECT_EQ(Value("SELECT PrixVente || ' ' || Observations FROM tVehicles WHERE idTVO=12"),
+                  "777 à revoir");
+    }
+}
+
+TEST_F(WireFaultTest, AnInsertMeetingAFaultKeepsTheNewRecordAndInsertsAllOrNothing) {
+    for (const WireFault& c : kWireFaults) {
+        SCOPED_TRACE(c.name);
+        Sql("DELETE FROM tVehicles WHERE NVO = 4712;");
+        ShowVehicle("12", ThroughProxy());
+        QTest::mouseClick(w->JvXPBtnNewVO, Qt::LeftButton);
+        Type(1, "NVO", "4712");
+        Type(1, "Site", "SUD");
+        Type(1, "InfoMarque", "ORLANE");
+        Type(1, "PrixVente", "9800");
+        const QString pending = w->State.Pages[1].PendingSql;
+        proxy->Set(c.fault, "AxInsert");
+        Commands().SaveChanges();
+        proxy->Set(Fault::None, {});
+        const QStringList stored =
+            Select("SELECT Site || ' ' || InfoMarque || ' ' || PrixVente FROM tVehicles "
+                   "WHERE NVO = 4712");
+        if (*c.warning == 0) {
+            EXPECT_EQ(stored, QStringList{"SUD ORLANE 9800"});
+            EXPECT_FALSE(w->State.FlagNewEnreg);
+            continue;
+        }
+        ExpectKept(c.warning, pending, 1, "InfoMarque", "ORLANE");
+        EXPECT_TRUE(w->State.FlagNewEnreg);
+        EXPECT_TRUE(stored.isEmpty() || stored == QStringList{"SUD ORLANE 9800"})
+            << stored.join('|').toStdString();
+    }
+}
+
+TEST_F(WireFaultTest, ADeleteMeetingAFaultKeepsTheCustomerOnScreenAndDeletesAllOrNothing) {
+    for (const WireFault& c : kWireFaults) {
+        SCOPED_TRACE(c.name);
+        Sql("INSERT OR IGNORE INTO tClients (idClient, Concession, Site, idCom, CliNom, CliPrenom) VALUES "
+            "(30, "
+            "'MERISCA', 'NORD', 7, 'DUPONT', 'Marie');"
+            "INSERT OR IGNORE INTO TVehiclesKundor (idTVO, idClient, Concession, InfoMarque, InfoModele) "
+            "VALUES "
+            "(40, 30, 'MERISCA', 'ALBA', 'A1');");
+        Show({{"idTVO", ""}, {"idClient", "30"}, ThroughProxy()[0]});
+        w->Tabs->setCurrentIndex(6);
+        Type(7, "CliPrenom", "Marion");
+        const QString pending = w->State.Pages[7].PendingSql;
+        dialogs.answers = {platform::MsgAnswer::Yes};
+        proxy->Set(c.fault, "AxUpdate");
+        Commands().JvXPBtnSupprClick();
+        proxy->Set(Fault::None, {});
+        const std::string left =
+            Value("SELECT (SELECT count(*) FROM tClients WHERE idClient=30) || ' ' || (SELECT count(*) FROM "
+                  "TVehiclesKundor WHERE idClient=30)");
+        if (*c.warning == 0) {
+            EXPECT_EQ(left, "0 0");
+            continue;
+        }
+        ExpectKept(c.warning, pending, 7, "CliPrenom", "Marion");
+        EXPECT_TRUE(left == "1 1" || left == "0 0") << left;
+    }
+}
+
+} // namespace
