@@ -35,7 +35,7 @@ void writePars(XmlAnswer& xml, Connection& c, std::string_view whereClause, cons
     st.sql = "SELECT RubricType AS type, RubricText AS text FROM (" + st.sql + ") AS r ORDER BY RubricType" +
              nocase + ", (RubricIndex = 0 AND RubricText <> '..'), RubricIndex, \"RubricRow\"";
     Transaction tx(c, true);
-    const auto stmt = c.client(st, Confinement{{sql::StatementKind::Select}, {"listrubrics"}}, limits);
+    const auto stmt = c.client(st, Confinement{{sql::StatementKind::Select}, {"listrubrics"}, {}}, limits);
     xml.open("ParsS");
     while (stmt->step()) {
         xml.open("Pars");

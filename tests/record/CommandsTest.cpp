@@ -263,7 +263,9 @@ TEST_F(CommandsTest, ClosingWithChangesPendingSavesDropsOrStays) {
             EXPECT_EQ(platform::ControlText(DescOf(1, "PrixVente").ValueControl), "777");
             EXPECT_TRUE(w->JvXPBtnSave->isEnabled());
         }
-        if (c.serverDown) EXPECT_FALSE(w->WarningLine().isEmpty());
+        if (c.serverDown) {
+            EXPECT_FALSE(w->WarningLine().isEmpty());
+        }
         Sql("UPDATE tVehicles SET PrixVente = 1000 WHERE idTVO = 12;");
         Received("AxUpdate");
     }
@@ -315,7 +317,9 @@ TEST_F(CommandsTest, AnotherRecordAskedFromOutsideSavesDropsOrWaits) {
         EXPECT_EQ(dialogs.shown[0].buttons, MsgButtons::YesNoCancel);
         EXPECT_EQ(w->State.idTVO, c.reloaded ? "21" : "12");
         EXPECT_EQ(Value("SELECT PrixVente FROM tVehicles WHERE idTVO=12"), c.stored);
-        if (!c.reloaded) EXPECT_EQ(platform::ControlText(DescOf(1, "PrixVente").ValueControl), "777");
+        if (!c.reloaded) {
+            EXPECT_EQ(platform::ControlText(DescOf(1, "PrixVente").ValueControl), "777");
+        }
         Sql("UPDATE tVehicles SET PrixVente = 1000 WHERE idTVO = 12;");
         Received("AxUpdate");
     }

@@ -307,7 +307,7 @@ TEST(SharedPostgres, TheDatabaseRefusesWhatTheConfinementsWordsLetThrough) {
         sql::Statement st{k.kind, k.sql, "", {}, {}};
         try {
             auto stmt = c->client(
-                st, Confinement{{sql::StatementKind::Select, sql::StatementKind::Update}, {}}, limits);
+                st, Confinement{{sql::StatementKind::Select, sql::StatementKind::Update}, {}, {}}, limits);
             while (stmt->step()) {
             }
             ADD_FAILURE() << "ran";
