@@ -251,6 +251,7 @@ void TPhotoLists::cListImageVOSelectItem() {
 }
 
 void TPhotoLists::previewArrived(QNetworkReply* reply) {
+    reply->deleteLater(); // every reply, or a day of browsing photos keeps them all
     if (reply != m_pending) return; // aborted: another photo is on its way
     m_pending = nullptr;
     const DecodedJpeg photo = reply->error() == QNetworkReply::NoError

@@ -18,6 +18,7 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QPushButton>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -229,6 +230,9 @@ TEST_F(PhotoTab, StoredPhotosMarkTheDefaultAndCountTheHighestNumber) {
     ASSERT_TRUE(shown.wait(5000));
     EXPECT_FALSE(shown.takeFirst().at(0).toBool());
     EXPECT_EQ(Lists().ImageVO->pixmap().toImage(), noPhoto);
+    // The answers are not kept once shown.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Lists().findChildren<QNetworkReply*>().isEmpty());
 }
 
 TEST_F(PhotoTab, FirstPhotoTravelsByFtpAndFormAndBecomesTheDefault) {
