@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <sodium.h>
+#include <vector>
 
 namespace webserver::accounts {
 namespace {
@@ -44,6 +45,15 @@ std::string now() {
 
 } // namespace
 
+std::string randomHex(std::size_t bytes) {
+    startSodium();
+    std::vector<unsigned char> random(bytes);
+    randombytes_buf(random.data(), random.size());
+    const std::string text = hex(random.data(), random.size());
+    sodium_memzero(random.data(), random.size());
+    return text;
+}
+
 std::string issueToken(Database& db, const std::string& idUser) {
     startSodium();
     auto c = db.acquire();
@@ -53,10 +63,7 @@ std::string issueToken(Database& db, const std::string& idUser) {
         user.bind(1, idUser);
         if (!user.step()) throw AccountError("Utilisateur inconnu : " + idUser);
     }
-    unsigned char random[32];
-    randombytes_buf(random, sizeof random);
-    const std::string token = hex(random, sizeof random);
-    sodium_memzero(random, sizeof random);
+    const std::string token = randomHex(32);
     Transaction t(*c);
     c->query("INSERT INTO UserTokens (TokenHash, idUser, Issued) VALUES (?, ?, ?)")
         .bind(1, hashOf(token))

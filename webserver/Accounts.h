@@ -13,6 +13,9 @@ struct AccountError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// `bytes` random bytes from the system's generator, in hexadecimal.
+std::string randomHex(std::size_t bytes);
+
 // A new token for a user of the Users table: 32 random bytes, 64 hexadecimal characters.
 std::string issueToken(Database& db, const std::string& idUser);
 // Ends every token of the user; how many were still in use.

@@ -1,21 +1,16 @@
 #include "webserver/ReportTickets.h"
 
-#include <sodium.h>
-#include <stdexcept>
+#include "webserver/Accounts.h"
 
 namespace webserver {
 
 std::string ReportTickets::issue(const std::string& select, const std::string& name, const std::string& dealership) {
-    if (sodium_init() < 0) throw std::runtime_error("Générateur aléatoire indisponible");
-    unsigned char random[24];
-    randombytes_buf(random, sizeof random);
-    char hex[sizeof random * 2 + 1];
-    sodium_bin2hex(hex, sizeof hex, random, sizeof random);
+    const std::string ticket = accounts::randomHex(24);
     const auto now = std::chrono::steady_clock::now();
     std::lock_guard lock(m_mutex);
     std::erase_if(m_tickets, [now](const auto& t) { return t.second.until < now; });
-    m_tickets[hex] = {select, name, dealership, now + m_lifetime};
-    return hex;
+    m_tickets[ticket] = {select, name, dealership, now + m_lifetime};
+    return ticket;
 }
 
 std::optional<std::string> ReportTickets::redeem(const std::string& ticket, const std::string& select,

@@ -7,8 +7,6 @@
 namespace webserver::sql {
 namespace {
 
-bool isSymbol(const Token& t, std::string_view s) { return t.kind == Tok::Symbol && t.text == s; }
-
 // The condition on a table's rows, read and written, as the client's dialect writes it; "?" stands
 // for the dealership. Tables without one are common to all dealerships.
 struct RowRule {
@@ -71,40 +69,19 @@ const char* dealershipColumn(const Token& table) {
     return nullptr;
 }
 
-std::size_t closing(const std::vector<Token>& tokens, std::size_t open) {
-    int depth = 0;
-    for (std::size_t i = open; i < tokens.size(); ++i) {
-        if (isSymbol(tokens[i], "(")) ++depth;
-        else if (isSymbol(tokens[i], ")") && --depth == 0) return i;
-    }
-    return tokens.size();
-}
-
 // "INSERT INTO t (c1, ...) VALUES (v1, ...)": the dealership column's value, or a new column, is
 // the dealership.
 void forceDealership(std::vector<Token>& tokens, const std::string& dealership) {
     const std::size_t colOpen = 3;
-    const std::size_t colClose = colOpen < tokens.size() && isSymbol(tokens[colOpen], "(") ? closing(tokens, colOpen)
+    const std::size_t colClose = colOpen < tokens.size() && isSymbol(tokens[colOpen], "(") ? closingParen(tokens, colOpen)
                                                                                           : tokens.size();
     const std::size_t valOpen = colClose + 2;
     if (colClose >= tokens.size() || !tokens[colClose + 1].is(Tok::Word, "VALUES") || valOpen >= tokens.size() ||
-        !isSymbol(tokens[valOpen], "(") || closing(tokens, valOpen) != tokens.size() - 1)
+        !isSymbol(tokens[valOpen], "(") || closingParen(tokens, valOpen) != tokens.size() - 1)
         throw SqlError("Seule la forme INSERT INTO table (colonnes) VALUES (valeurs) est acceptée");
     const char* column = dealershipColumn(tokens[2]);
     if (!column) return;
-    // The values' bounds, one per column, at the top of the list.
-    std::vector<std::pair<std::size_t, std::size_t>> values;
-    int depth = 0;
-    std::size_t start = valOpen + 1;
-    for (std::size_t i = valOpen + 1; i < tokens.size() - 1; ++i) {
-        if (isSymbol(tokens[i], "(")) ++depth;
-        else if (isSymbol(tokens[i], ")")) --depth;
-        else if (depth == 0 && isSymbol(tokens[i], ",")) {
-            values.emplace_back(start, i);
-            start = i + 1;
-        }
-    }
-    values.emplace_back(start, tokens.size() - 1);
+    const auto values = listItems(tokens, valOpen, tokens.size() - 1);
     std::size_t position = 0;
     for (std::size_t i = colOpen + 1; i < colClose; ++i) {
         if (isSymbol(tokens[i], ",")) {

@@ -14,36 +14,6 @@ std::string quoteString(std::string_view text) {
     return out + '\'';
 }
 
-bool isSymbol(const Token& t, std::string_view s) { return t.kind == Tok::Symbol && t.text == s; }
-
-// The index of the ")" that closes the "(" at `open`, or tokens.size().
-std::size_t closingParen(const std::vector<Token>& tokens, std::size_t open) {
-    int depth = 0;
-    for (std::size_t i = open; i < tokens.size(); ++i) {
-        if (isSymbol(tokens[i], "(")) ++depth;
-        else if (isSymbol(tokens[i], ")") && --depth == 0) return i;
-    }
-    return tokens.size();
-}
-
-// The comma-separated items of the parenthesised list opening at `open`, as [begin, end) ranges.
-std::vector<std::pair<std::size_t, std::size_t>> listItems(const std::vector<Token>& tokens, std::size_t open,
-                                                           std::size_t close) {
-    std::vector<std::pair<std::size_t, std::size_t>> items;
-    int depth = 0;
-    std::size_t begin = open + 1;
-    for (std::size_t i = open + 1; i < close; ++i) {
-        if (isSymbol(tokens[i], "(")) ++depth;
-        else if (isSymbol(tokens[i], ")")) --depth;
-        else if (depth == 0 && isSymbol(tokens[i], ",")) {
-            items.emplace_back(begin, i);
-            begin = i + 1;
-        }
-    }
-    items.emplace_back(begin, close);
-    return items;
-}
-
 std::string tableAfter(const std::vector<Token>& tokens, std::size_t i) {
     if (i < tokens.size() && (tokens[i].kind == Tok::Word || tokens[i].kind == Tok::Name)) return tokens[i].text;
     throw SqlError("Nom de table attendu après " + (i > 0 ? tokens[i - 1].text : std::string("l'instruction")));

@@ -151,4 +151,32 @@ std::vector<Token> tokenize(std::string_view sql, bool decodeClientEscapes) {
     return tokens;
 }
 
+bool isSymbol(const Token& t, std::string_view s) { return t.kind == Tok::Symbol && t.text == s; }
+
+std::size_t closingParen(const std::vector<Token>& tokens, std::size_t open) {
+    int depth = 0;
+    for (std::size_t i = open; i < tokens.size(); ++i) {
+        if (isSymbol(tokens[i], "(")) ++depth;
+        else if (isSymbol(tokens[i], ")") && --depth == 0) return i;
+    }
+    return tokens.size();
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> listItems(const std::vector<Token>& tokens, std::size_t open,
+                                                           std::size_t close) {
+    std::vector<std::pair<std::size_t, std::size_t>> items;
+    int depth = 0;
+    std::size_t begin = open + 1;
+    for (std::size_t i = open + 1; i < close; ++i) {
+        if (isSymbol(tokens[i], "(")) ++depth;
+        else if (isSymbol(tokens[i], ")")) --depth;
+        else if (depth == 0 && isSymbol(tokens[i], ",")) {
+            items.emplace_back(begin, i);
+            begin = i + 1;
+        }
+    }
+    items.emplace_back(begin, close);
+    return items;
+}
+
 } // namespace webserver::sql

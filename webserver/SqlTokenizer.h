@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace webserver::sql {
@@ -32,5 +33,12 @@ struct Token {
 // `decodeClientEscapes`: the statement did not travel in a query string, so the "%22" style
 // escapes the client puts into its quoted texts are still there and are decoded here.
 std::vector<Token> tokenize(std::string_view sql, bool decodeClientEscapes);
+
+bool isSymbol(const Token& t, std::string_view s);
+// The index of the ")" that closes the "(" at `open`, or tokens.size().
+std::size_t closingParen(const std::vector<Token>& tokens, std::size_t open);
+// The comma-separated items of the parenthesised list from `open` to `close`, as [begin, end) ranges.
+std::vector<std::pair<std::size_t, std::size_t>> listItems(const std::vector<Token>& tokens, std::size_t open,
+                                                           std::size_t close);
 
 } // namespace webserver::sql
