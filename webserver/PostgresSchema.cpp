@@ -82,7 +82,7 @@ const std::vector<Table>& tables() {
     return all;
 }
 
-// One statement of schema.sql in PostgreSQL's words; empty for the SQLite trigger.
+// One statement of schema.sql in PostgreSQL's words; empty for a SQLite trigger.
 std::string translated(std::string st) {
     if (st.find("CREATE TRIGGER") != std::string::npos) return {};
     const bool table = st.starts_with("CREATE TABLE");

@@ -1,13 +1,23 @@
 -- What PostgreSQL needs beside the tables of schema.sql, where SQLite does it its own way.
 
--- A deleted customer takes its actions and owned vehicles with it (the trigger of schema.sql).
+-- A deleted customer takes its actions and owned vehicles with it, a deleted vehicle its costs and
+-- photo links (the triggers of schema.sql). Before the row goes: the row policies below find a
+-- customer's actions and a vehicle's lines through the parent row, so once it is gone they would be
+-- hidden from the delete.
 CREATE FUNCTION garvex_delete_client() RETURNS trigger LANGUAGE plpgsql AS $body$
 BEGIN
   DELETE FROM tactions WHERE idclient = OLD.idclient;
   DELETE FROM tvehicleskundor WHERE idclient = OLD.idclient;
   RETURN OLD;
 END $body$;
-CREATE TRIGGER tclients_delete AFTER DELETE ON tclients FOR EACH ROW EXECUTE FUNCTION garvex_delete_client();
+CREATE TRIGGER tclients_delete BEFORE DELETE ON tclients FOR EACH ROW EXECUTE FUNCTION garvex_delete_client();
+CREATE FUNCTION garvex_delete_vehicle() RETURNS trigger LANGUAGE plpgsql AS $body$
+BEGIN
+  DELETE FROM "tvo - frevo" WHERE idvo = OLD.idvo;
+  DELETE FROM "tvo - liens images" WHERE idvo = OLD.idvo;
+  RETURN OLD;
+END $body$;
+CREATE TRIGGER tvehicles_delete BEFORE DELETE ON tvehicles FOR EACH ROW EXECUTE FUNCTION garvex_delete_vehicle();
 
 -- :NewID and :NewIDbis: a sequence per key column, never behind the column's largest value. The
 -- lock, held to the end of the inserting transaction, keeps two web servers from both raising a
@@ -30,6 +40,7 @@ BEGIN
 END $body$;
 REVOKE ALL ON FUNCTION garvex_next_id(text, text) FROM PUBLIC;
 REVOKE ALL ON FUNCTION garvex_delete_client() FROM PUBLIC;
+REVOKE ALL ON FUNCTION garvex_delete_vehicle() FROM PUBLIC;
 
 -- The client's statements run under this role: the client's tables and nothing else.
 DO $body$ BEGIN

@@ -74,6 +74,13 @@ CREATE TRIGGER tClients_delete AFTER DELETE ON tClients BEGIN
   DELETE FROM TVehiclesKundor WHERE idClient = OLD.idClient;
 END;
 
+-- A deleted vehicle takes its costs and photo links with it, whichever statement deletes it (the
+-- desk's delete, the sweep of cancelled orders): none is left hanging on a number nobody shows.
+CREATE TRIGGER tVehicles_delete AFTER DELETE ON tVehicles BEGIN
+  DELETE FROM [tVO - Frevo] WHERE idVO = OLD.idVO;
+  DELETE FROM [tVO - Liens Images] WHERE idVO = OLD.idVO;
+END;
+
 -- Refurbishment costs of a vehicle.
 CREATE TABLE [tVO - Frevo] (
   idFrevo INTEGER PRIMARY KEY, idVO INTEGER, DateFrevo DATE, LibelleFrevo TEXT COLLATE NOCASE,

@@ -5,7 +5,7 @@
 // against the writes that were answered: nothing lost, nothing doubled. Prints the counts and the
 // latency percentiles of each kind of request; exits non-zero on any error.
 //
-//   bench_webserver_load [SECONDS] [CONNECTIONS]
+//   bench_webserver_load [SECONDS] [CONNECTIONS] [postgresql://... (an empty database)]
 #include "webserver/Database.h"
 #include "webserver/DemoLoader.h"
 #include "webserver/Server.h"
@@ -27,20 +27,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The database the server runs on. SQLite is the embedded default; a PostgreSQL back end adds its
-// own entry here (a fresh database loaded with the same demo) and the run is the same.
+// The database the server runs on: a SQLite file made in a temporary folder, or the empty
+// PostgreSQL database given; either is loaded with the same demo, and the run is the same.
 struct Backend {
     const char* name;
     std::filesystem::path dir;
     webserver::ServerOptions options;
 };
 
-Backend sqliteBackend() {
-    Backend b{"SQLite", std::filesystem::temp_directory_path() / "garvex-bench-load", {}};
+Backend makeBackend(const std::string& postgres) {
+    Backend b{postgres.empty() ? "SQLite" : "PostgreSQL",
+              std::filesystem::temp_directory_path() / "garvex-bench-load", {}};
     std::filesystem::remove_all(b.dir);
     std::filesystem::create_directories(b.dir);
     webserver::demo::DemoOptions demo;
-    demo.dbPath = (b.dir / "demo.sqlite").string();
+    demo.dbPath = postgres.empty() ? (b.dir / "demo.sqlite").string() : postgres;
     demo.photosDir = (b.dir / "photos").string();
     demo.photos = false;
     webserver::demo::createDemo(demo);
@@ -190,7 +191,7 @@ double percentile(std::vector<double>& values, double p) {
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
     const int connections = argc > 2 ? std::atoi(argv[2]) : 32;
-    Backend backend = sqliteBackend();
+    Backend backend = makeBackend(argc > 3 ? argv[3] : "");
     webserver::Server server;
     const int port = server.start(backend.options);
     Results results;

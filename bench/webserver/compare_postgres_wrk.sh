@@ -8,27 +8,15 @@ set -euo pipefail
 BUILD=${1:?build folder}
 SECONDS_RUN=${2:-10}
 source "$(dirname "$0")/demo_server.sh"
-PG=/usr/lib/postgresql/15/bin
-AS_PG=()
-((EUID == 0)) && AS_PG=(runuser -u postgres --)
-
-PGDIR=$(mktemp -d)
-chmod 755 "$PGDIR"
-((EUID == 0)) && chown postgres "$PGDIR"
-PGPORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-"${AS_PG[@]}" "$PG/initdb" -D "$PGDIR/data" -U postgres -A trust -E UTF8 --locale=C -N >/dev/null
-"${AS_PG[@]}" "$PG/pg_ctl" -D "$PGDIR/data" -l "$PGDIR/log" -w \
-  -o "-p $PGPORT -k $PGDIR -c listen_addresses=127.0.0.1" start >/dev/null
+source "$(dirname "$0")/pg_cluster.sh"
+start_pg_cluster
 OTHER_PID=
 stop_all() {
   [[ -n $OTHER_PID ]] && kill "$OTHER_PID" 2>/dev/null && wait "$OTHER_PID" 2>/dev/null
   cleanup
-  "${AS_PG[@]}" "$PG/pg_ctl" -D "$PGDIR/data" -m fast stop >/dev/null || true
-  rm -rf "$PGDIR"
+  stop_pg_cluster
 }
 trap stop_all EXIT
-"$PG/psql" -q -h 127.0.0.1 -p "$PGPORT" -U postgres -c "CREATE DATABASE bench" postgres
-PGURL="postgresql://postgres@127.0.0.1:$PGPORT/bench"
 
 measure() { # LABEL: wrk on the server at $ROOT
   urls "$ROOT"

@@ -91,6 +91,11 @@ TPhotoLists::TPhotoLists(app::TAxGarvex& form) : QObject(&form), F(form) {
     czCmdRefreshListImage->setIcon(style->standardIcon(QStyle::SP_BrowserReload));
     czCmdAssociateImage->setEnabled(false);
     czCmdAssociateImageBlur->setEnabled(false);
+    // Columns from the start: every record load fills this list, the tab opened or not, and a
+    // table without columns drops (and leaks) the items set in it.
+    // The stored date "yyyy-mm-dd hh:mm:ss" needs a little more than the local one: taken from the name.
+    setColumns(cListImageVO, {QStringLiteral("Nom du Cliché"), QStringLiteral("Date"), QStringLiteral("***")},
+               {98, 137, 40});
 
     connect(czCmdSelPathListImage, &QPushButton::clicked, this, [this] { czCmdSelPathListImageClick(); });
     connect(czCmdRefreshListImage, &QPushButton::clicked, this, [this] { czCmdRefreshListImageClick(); });
@@ -111,9 +116,6 @@ TPhotoLists::TPhotoLists(app::TAxGarvex& form) : QObject(&form), F(form) {
 void TPhotoLists::LoadInfoCliche() {
     if (cListImageSource->columnCount() >= 2) return; // once per run: the folder stays listed
     setColumns(cListImageSource, {QStringLiteral("Nom du Cliché"), QStringLiteral("Date")}, {125, 125});
-    // The stored date "yyyy-mm-dd hh:mm:ss" needs a little more than the local one: taken from the name.
-    setColumns(cListImageVO, {QStringLiteral("Nom du Cliché"), QStringLiteral("Date"), QStringLiteral("***")},
-               {98, 137, 40});
     ShowListeImages(app::GetTagRegistry(QStringLiteral("PathImages")));
 }
 
@@ -251,7 +253,7 @@ void TPhotoLists::cListImageVOSelectItem() {
 }
 
 void TPhotoLists::previewArrived(QNetworkReply* reply) {
-    reply->deleteLater(); // every reply, or a day of browsing photos keeps them all
+    reply->deleteLater();           // every reply, or a day of browsing photos keeps them all
     if (reply != m_pending) return; // aborted: another photo is on its way
     m_pending = nullptr;
     const DecodedJpeg photo = reply->error() == QNetworkReply::NoError

@@ -209,6 +209,37 @@ TEST_F(EconomicsTest, AddingAndDeletingRowsGoStraightToTheServer) {
     EXPECT_EQ(Grid()->model()->rowCount(), 5);
 }
 
+// Costs typed and not saved when the program died come back onto their rows at the next start; a
+// row another desk changed meanwhile stays as it now stands.
+TEST_F(EconomicsTest, UnsavedCostsComeBackAfterACrashOnlyOntoRowsAsTheyWereLoaded) {
+    keepJournal = true;
+    ShowWithEconomics();
+    w->Tabs->setCurrentIndex(4);
+    Edit(0, 8, "120,5");
+    Edit(1, 3, "Pneus hiver");
+    const QString otherRow = Lines()[2].Col(1).CurValue;
+    eco.reset(); // the process dies: nothing is saved or cleared
+    lists.reset();
+    w.reset();
+    Sql("UPDATE [tVO - Frevo] SET LibelleFrevo='Pneus neufs' WHERE idFrevo=" + otherRow.toStdString());
+
+    dialogs.answers = {MsgAnswer::Yes};
+    ShowWithEconomics();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith("Garvex s'est arrêté avant d'enregistrer 2 modification(s)"))
+        << dialogs.shown[0].text.toStdString();
+    EXPECT_EQ(w->Tabs->currentIndex(), 4);
+    EXPECT_EQ(Cell(0, 8), "120.50");
+    EXPECT_EQ(Lines()[1].PendingSql, "Update [tVO - Frevo] set MontantHT=120.50 where (idFrevo=1)");
+    EXPECT_EQ(Cell(1, 3), "Pneus neufs");
+    EXPECT_TRUE(Lines()[2].PendingSql.isEmpty());
+    ASSERT_TRUE(w->JvXPBtnSave->isEnabled());
+    QTest::mouseClick(w->JvXPBtnSave, Qt::LeftButton);
+    EXPECT_EQ(Value("SELECT MontantHT FROM [tVO - Frevo] WHERE idFrevo=1"), "120.5");
+    EXPECT_EQ(Value("SELECT LibelleFrevo FROM [tVO - Frevo] WHERE idFrevo=" + otherRow.toStdString()),
+              "Pneus neufs");
+}
+
 TEST_F(EconomicsTest, AnAccountingNumberLocksTheRowForOthersThanAccountants) {
     Sql("DELETE FROM UserGroups WHERE GName = 'COMPTA';");
     ShowWithEconomics();
@@ -407,8 +438,8 @@ TEST_F(EconomicsTest, WithAccountsOnASheetOpensOnceOnATicketOfTheDesk) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 401);
     EXPECT_NE(again->body.find("Ce lien de fiche a déjà servi"), std::string::npos);
-    const auto bare = browser.Get(QUrl(plain).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority |
-                                                       QUrl::FullyEncoded).toStdString());
+    const auto bare = browser.Get(
+        QUrl(plain).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded).toStdString());
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->status, 401);
 }

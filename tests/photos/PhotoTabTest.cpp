@@ -17,8 +17,8 @@
 #include <QHeaderView>
 #include <QImageWriter>
 #include <QLabel>
-#include <QPushButton>
 #include <QNetworkReply>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -35,7 +35,8 @@ QByteArray Bytes(const QString& path) {
 QStringList Column(const QTableWidget* list, int column) {
     QStringList texts;
     for (int row = 0; row < list->rowCount(); ++row)
-        texts << list->item(row, column)->text();
+        texts << (list->item(row, column) ? list->item(row, column)->text()
+                                          : QStringLiteral("(pas de case)"));
     return texts;
 }
 
@@ -72,7 +73,8 @@ public: // the failure cases below arrange through it
     }
 
     QString Base() const { return QStringLiteral("http://127.0.0.1:%1/").arg(web.port()); }
-    void Open(const Keys& changes = {}) {
+    // Opens the window on the vehicle, then the photo tab unless `photoTab` is false.
+    void Open(const Keys& changes = {}, bool photoTab = true) {
         WriteIniFile({{"HttpRoot", Base()},
                       {"BaseHRef", Base()},
                       {"idTVO", idTVO},
@@ -90,6 +92,7 @@ public: // the failure cases below arrange through it
                      changes);
         w = std::make_unique<DemoWindow>(dialogs);
         ASSERT_EQ(w->window.WarningLine(), "");
+        if (!photoTab) return;
         w->window.Tabs->setCurrentIndex(5);
         ASSERT_EQ(w->window.Tabs->currentIndex(), 5);
     }
@@ -211,9 +214,12 @@ TEST_F(PhotoTab, StoredPhotosMarkTheDefaultAndCountTheHighestNumber) {
     Stored(4, "2009-12-02 10:02:00", false); // its file is missing on the web server
     Stored(2, "2009-12-03 10:03:00");
     Default(Name(2));
-    Open();
+    // Listed with the record, before the tab is ever opened.
+    Open({}, false);
     QTableWidget* list = Lists().cListImageVO;
     EXPECT_EQ(Column(list, 0), QStringList({Name(1), Name(2), Name(4)})); // in the server's order
+    w->window.Tabs->setCurrentIndex(5);
+    EXPECT_EQ(Column(list, 0), QStringList({Name(1), Name(2), Name(4)}));
     EXPECT_EQ(Column(list, 2), QStringList({"", "***", ""}));
     EXPECT_EQ(Column(list, 1),
               QStringList({"2009-12-01 10:01:00", "2009-12-03 10:03:00", "2009-12-02 10:02:00"}));

@@ -110,6 +110,27 @@ TEST_P(RowConfinement, NoWriteChangesAnotherDealershipsRowsAndInsertsAreTheUsers
     EXPECT_EQ(child(own, "Result", "RowsAffected"), "1") << own.Document.toStdString();
 }
 
+// The lines of a record are found through their parent's dealership: deleting the parent takes
+// them with it all the same.
+TEST_P(RowConfinement, ADeletedRecordOfTheUsersOwnTakesItsLinesWithIt) {
+    const std::string client = scalar("SELECT min(idClient) FROM tClients WHERE Concession='MER' AND idClient IN "
+                                      "(SELECT idClient FROM tActions)");
+    const std::string vehicle = scalar("SELECT min(idVO) FROM tVehicles WHERE Concession='MER' AND idVO IN "
+                                       "(SELECT idVO FROM [tVO - Frevo])");
+    ASSERT_NE(client, "");
+    ASSERT_NE(vehicle, "");
+    update("INSERT INTO [tVO - Liens Images] (idVO, NumImage, NomImage) VALUES (" + vehicle + ", 1, 'a.jpg')");
+    for (const std::string& sql :
+         {"Delete * From [tClients] where idClient=" + client, "Delete * From [tVehicles] where idVO=" + vehicle}) {
+        const server::TXml answer = update(sql);
+        EXPECT_EQ(child(answer, "Result", "RowsAffected"), "1") << sql << " : " << answer.Document.toStdString();
+    }
+    EXPECT_EQ(scalar("SELECT (SELECT count(*) FROM tActions WHERE idClient=" + client +
+                     ") || '/' || (SELECT count(*) FROM [tVO - Frevo] WHERE idVO=" + vehicle +
+                     ") || '/' || (SELECT count(*) FROM [tVO - Liens Images] WHERE idVO=" + vehicle + ")"),
+              "0/0/0");
+}
+
 GARVEX_ON_BOTH_BACKENDS(RowConfinement);
 
 } // namespace

@@ -89,7 +89,7 @@ std::string rawRows(const std::string& location, const std::string& sql, bool fi
     std::string out;
     if (isPostgresAddress(location)) {
         PGconn* c = PQconnectdb(location.c_str());
-        PQexec(c, "SET DateStyle = ISO");
+        PQclear(PQexec(c, "SET DateStyle = ISO"));
         PGresult* r = PQexec(c, postgresText(sql).c_str());
         if (PQresultStatus(r) != PGRES_TUPLES_OK) ADD_FAILURE() << PQerrorMessage(c) << " in " << sql;
         const auto columns = visibleColumns(r);
