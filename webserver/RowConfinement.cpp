@@ -76,8 +76,8 @@ void forceDealership(std::vector<Token>& tokens, const std::string& dealership) 
     const std::size_t colClose = colOpen < tokens.size() && isSymbol(tokens[colOpen], "(") ? closingParen(tokens, colOpen)
                                                                                           : tokens.size();
     const std::size_t valOpen = colClose + 2;
-    if (colClose >= tokens.size() || !tokens[colClose + 1].is(Tok::Word, "VALUES") || valOpen >= tokens.size() ||
-        !isSymbol(tokens[valOpen], "(") || closingParen(tokens, valOpen) != tokens.size() - 1)
+    if (valOpen >= tokens.size() || !tokens[colClose + 1].is(Tok::Word, "VALUES") || !isSymbol(tokens[valOpen], "(") ||
+        closingParen(tokens, valOpen) != tokens.size() - 1)
         throw SqlError("Seule la forme INSERT INTO table (colonnes) VALUES (valeurs) est acceptée");
     const char* column = dealershipColumn(tokens[2]);
     if (!column) return;

@@ -103,7 +103,11 @@ TEST_P(RowConfinement, NoWriteChangesAnotherDealershipsRowsAndInsertsAreTheUsers
                                         "('intrus', " + borClient + ", :NewID)");
     EXPECT_TRUE(warning(hanging).startsWith("Ligne refusée")) << hanging.Document.toStdString();
     EXPECT_EQ(scalar("SELECT count(*) FROM tActions WHERE CommentaireAction='intrus'"), "0");
-    EXPECT_TRUE(warning(update("Insert into tClients (CliNom) Select CliNom From tClients")).contains("VALUES"));
+    // Only the plain form is accepted, and one cut short anywhere is refused, not read past its end.
+    for (const char* sql : {"Insert into tClients (CliNom) Select CliNom From tClients",
+                            "Insert into tVehicles (NVO, idTVO, TypeVO, idVO, idOwner, Concession) ",
+                            "Insert into tClients (CliNom) Values", "Insert into tClients (CliNom"})
+        EXPECT_TRUE(warning(update(sql)).contains("VALUES")) << sql;
 
     // The own rows: changed as before.
     const server::TXml own = update("Update tClients set CliNom='MARTIN' where (idClient=" + merClient + ")");

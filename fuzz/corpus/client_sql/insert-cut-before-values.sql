@@ -1,0 +1,1 @@
+Insert into tVehicles (NVO, idTVO, TypeVO, idVO, idOwner, Concession) 
