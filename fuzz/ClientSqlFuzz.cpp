@@ -48,9 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 db.exec("SAVEPOINT fuzz");
                 try {
                     const auto stmt = db.client(st, rules, limits);
-                    for (const auto& slot : st.newIds) stmt->bindNewId(slot, 1000000);
+                    for (const auto& slot : st.newIds)
+                        stmt->bindNewId(slot, 1000000);
                     for (long long rows = 0; rows < limits.maxRows && stmt->step(); ++rows) {
-                        for (int c = 0; c < stmt->columns(); ++c) stmt->text(c);
+                        for (int c = 0; c < stmt->columns(); ++c)
+                            stmt->text(c);
                     }
                 } catch (const std::runtime_error&) {
                 }
