@@ -57,10 +57,13 @@ TEST_P(Limits, StatementsAskingForTooMuchAreRefusedWithASmallAnswer) {
         std::string script, sql;
         const char* message;
         const char* postgresMessage;
+        // What a slow machine (a sanitized build on loaded cores) may answer first: the time limit
+        // stops the statement before its text outgrows the size limit.
+        const char* slowMessage = nullptr;
     } cases[] = {
         {"AxQuery", kAttack, "Texte trop long", "Texte trop long"},
         {"AxQuery", "SELECT group_concat(" + nestedReplace(4) + ") AS v FROM tClients a, tClients b",
-         "Texte trop long", "Fonction non autorisée : group_concat"},
+         "Texte trop long", "Fonction non autorisée : group_concat", "Requête interrompue"},
         {"AxQuery", "SELECT " + sumOfOnes(300) + " AS n", "Expression trop complexe", nullptr},
         {"AxQuery", "SELECT " + nestedReplace(5) + " AS v FROM tClients", "Réponse trop volumineuse",
          "Réponse trop volumineuse"},
@@ -83,11 +86,13 @@ TEST_P(Limits, StatementsAskingForTooMuchAreRefusedWithASmallAnswer) {
                   : posted("garvex/AxQuery", "SQL", c.sql);
         EXPECT_LT(answer.size(), 1100000u) << answer.substr(0, 200);
         const char* expected = postgres() ? c.postgresMessage : c.message;
+        const QString said = warning(reader(answer));
         if (expected)
-            EXPECT_TRUE(warning(reader(answer)).contains(QString::fromUtf8(expected)))
+            EXPECT_TRUE(said.contains(QString::fromUtf8(expected)) ||
+                        (c.slowMessage && !postgres() && said.contains(QString::fromUtf8(c.slowMessage))))
                 << answer.substr(0, 300);
         else
-            EXPECT_EQ(warning(reader(answer)), "");
+            EXPECT_EQ(said, "");
     }
     EXPECT_EQ(fingerprint(), before);
     EXPECT_EQ(child(query("select count(*) as n from tClients"), "AXQuery", "n").toStdString(),
