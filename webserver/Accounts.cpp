@@ -1,5 +1,7 @@
 #include "webserver/Accounts.h"
 
+#include "webserver/Text.h"
+
 #include <ctime>
 #include <sodium.h>
 #include <vector>
@@ -89,14 +91,32 @@ int revokeTokens(Database& db, const std::string& idUser) {
     return ended;
 }
 
+bool Account::reachesSite(std::string_view site) const {
+    if (sites == "#") return true;
+    return !site.empty() && asciiUpper(sites).find(asciiUpper(std::string(site))) != std::string::npos;
+}
+
 Account accountOfToken(Database& db, std::string_view token) {
     if (token.size() != 64) return {};
     startSodium();
     auto c = db.acquire();
-    auto q = c->query("SELECT t.idUser, u.Concession FROM UserTokens t JOIN Users u ON u.idUser = t.idUser "
-                      "WHERE t.TokenHash = ? AND t.Revoked IS NULL");
-    q.bind(1, hashOf(token));
-    return q.step() ? Account{q.text(0), q.text(1)} : Account{};
+    Account account;
+    {
+        auto q = c->query("SELECT t.idUser, u.Concession, u.UserSite FROM UserTokens t JOIN Users u ON u.idUser = "
+                          "t.idUser WHERE t.TokenHash = ? AND t.Revoked IS NULL");
+        q.bind(1, hashOf(token));
+        if (!q.step()) return {};
+        account = Account{q.text(0), q.text(1), {}, q.text(2)};
+    }
+    auto groups = c->query("SELECT GName FROM UserGroups WHERE idUser = ?");
+    groups.bind(1, account.user);
+    while (groups.step()) {
+        std::string name = asciiUpper(groups.text(0));
+        for (auto at = name.find("USER_"); at != std::string::npos; at = name.find("USER_"))
+            name.erase(at, 5);
+        account.groups.insert(name);
+    }
+    return account;
 }
 
 } // namespace webserver::accounts

@@ -3,6 +3,7 @@
 // printed once when issued, of which the database keeps only a hash.
 #include "webserver/Database.h"
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -20,9 +21,18 @@ std::string randomHex(std::size_t bytes);
 std::string issueToken(Database& db, const std::string& idUser);
 // Ends every token of the user; how many were still in use.
 int revokeTokens(Database& db, const std::string& idUser);
-// The user of a token in use and the user's dealership; empty for any other text.
+// The user of a token in use, as the server's own tables know him (Users, UserGroups); empty for
+// any other text.
 struct Account {
     std::string user, dealership;
+    std::set<std::string> groups; // upper case, "USER_" removed, as the desk reads them
+    std::string sites;            // UserSite: "#" for every site, else the site names in one text
+
+    bool inGroup(std::string_view group) const { return groups.count(std::string(group)) > 0; }
+    bool superAdmin() const { return inGroup("SUPERADMINS"); }
+    bool readOnly() const { return inGroup("LECTURE"); }
+    // The desk's scope: every site, or the site's name (upper case) inside UserSite.
+    bool reachesSite(std::string_view site) const;
 };
 Account accountOfToken(Database& db, std::string_view token);
 

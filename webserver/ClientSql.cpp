@@ -32,6 +32,10 @@ sql::Statement translated(std::string_view sqlBytes, bool fromForm, sql::Dialect
                    sql::kindName(st.kind) + ")");
 }
 
+std::string dealershipOf(const std::optional<accounts::Account>& account) {
+    return account ? account->dealership : std::string();
+}
+
 struct WriteResult {
     long long changes = 0;
     long long newId = 0;
@@ -40,7 +44,8 @@ struct WriteResult {
 // Runs an INSERT, UPDATE or DELETE in a transaction of its own, with its new identifiers filled.
 // `requireRow`: an INSERT that inserted nothing is refused (AxInsert must answer a new number).
 WriteResult write(Database& db, const sql::Statement& st, const Confinement& rules, const SqlLimits& limits,
-                  bool requireRow, const AroundCommit& aroundCommit, bool bulk, const std::string& dealership) {
+                  bool requireRow, const AroundCommit& aroundCommit, bool bulk) {
+    const std::string dealership = rules.dealership();
     auto conn = db.acquire();
     Transaction tx(*conn);
     WriteResult result;
@@ -107,7 +112,7 @@ bool isOrderSweep(std::string_view sqlText) {
 } // namespace
 
 std::string runAxQuery(Database& db, std::string_view sqlText, bool fromForm, std::string_view maxRowsText,
-                       const SqlLimits& limits, const std::string& dealership) {
+                       const SqlLimits& limits, const std::optional<accounts::Account>& account) {
     return answering([&] {
         long long maxRows = limits.maxRows;
         if (!maxRowsText.empty()) {
@@ -119,10 +124,10 @@ std::string runAxQuery(Database& db, std::string_view sqlText, bool fromForm, st
             maxRows = std::min(n, limits.maxRows);
         }
         const sql::Statement st =
-            translated(sqlText, fromForm, db.dialect(), limits, {StatementKind::Select}, "AxQuery", dealership);
+            translated(sqlText, fromForm, db.dialect(), limits, {StatementKind::Select}, "AxQuery", dealershipOf(account));
         auto conn = db.acquire();
         Transaction tx(*conn, true);
-        const auto stmt = conn->client(st, Confinement{{StatementKind::Select}, {}, dealership}, limits);
+        const auto stmt = conn->client(st, Confinement{{StatementKind::Select}, {}, account}, limits);
         const int columns = stmt->columns();
         std::vector<std::string> names;
         for (int c = 0; c < columns; ++c)
@@ -153,13 +158,13 @@ std::string runAxQuery(Database& db, std::string_view sqlText, bool fromForm, st
 }
 
 std::string runAxUpdate(Database& db, std::string_view sqlText, bool fromForm, const SqlLimits& limits,
-                        const std::string& dealership) {
+                        const std::optional<accounts::Account>& account) {
     return answering([&] {
         const std::initializer_list<StatementKind> kinds = {StatementKind::Insert, StatementKind::Update,
                                                                    StatementKind::Delete};
-        const sql::Statement st = translated(sqlText, fromForm, db.dialect(), limits, kinds, "AxUpdate", dealership);
+        const sql::Statement st = translated(sqlText, fromForm, db.dialect(), limits, kinds, "AxUpdate", dealershipOf(account));
         const WriteResult r =
-            write(db, st, Confinement{kinds, {}, dealership}, limits, false, {}, isOrderSweep(sqlText), dealership);
+            write(db, st, Confinement{kinds, {}, account}, limits, false, {}, isOrderSweep(sqlText));
         // An UPDATE meets its row unless someone removed it or changed its key meanwhile: the
         // client must not take the edit as saved. Deleting nothing is no fault (a vehicle without
         // photos, no order to sweep).
@@ -171,12 +176,12 @@ std::string runAxUpdate(Database& db, std::string_view sqlText, bool fromForm, c
 }
 
 std::string runAxInsert(Database& db, std::string_view sqlText, bool fromForm, const SqlLimits& limits,
-                        const std::string& dealership, const AroundCommit& aroundCommit) {
+                        const std::optional<accounts::Account>& account, const AroundCommit& aroundCommit) {
     return answering([&] {
         const sql::Statement st =
-            translated(sqlText, fromForm, db.dialect(), limits, {StatementKind::Insert}, "AxInsert", dealership);
+            translated(sqlText, fromForm, db.dialect(), limits, {StatementKind::Insert}, "AxInsert", dealershipOf(account));
         const WriteResult r =
-            write(db, st, Confinement{{StatementKind::Insert}, {}, dealership}, limits, true, aroundCommit, false, dealership);
+            write(db, st, Confinement{{StatementKind::Insert}, {}, account}, limits, true, aroundCommit, false);
         return singleValueAnswer("OutParams", "NewID", std::to_string(r.newId));
     });
 }

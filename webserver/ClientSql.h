@@ -2,29 +2,32 @@
 // The three scripts that run the client's own SQL: AxQuery (SELECT), AxUpdate (INSERT, UPDATE,
 // DELETE) and AxInsert (INSERT with new identifiers). Each answers XML: the rows, the new
 // identifier, or LogItems with a French message and nothing changed.
+#include "webserver/Accounts.h"
 #include "webserver/ClientStatement.h"
 #include "webserver/Database.h"
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace webserver {
 
 // `sql` is the statement as received (Windows-1252). `fromForm`: it came in a multipart body,
-// where the client's "%22"-style escapes were not decoded by the query string. `dealership`: the
-// requesting user's, whose rows alone the statement reaches (every row when empty: no accounts).
+// where the client's "%22"-style escapes were not decoded by the query string. `account`: the
+// requesting user's (accounts on), whose dealership's rows alone the statement reaches; unset with
+// accounts off (every row).
 std::string runAxQuery(Database& db, std::string_view sql, bool fromForm, std::string_view maxRows,
-                       const SqlLimits& limits, const std::string& dealership = {});
+                       const SqlLimits& limits, const std::optional<accounts::Account>& account = std::nullopt);
 std::string runAxUpdate(Database& db, std::string_view sql, bool fromForm, const SqlLimits& limits,
-                        const std::string& dealership = {});
+                        const std::optional<accounts::Account>& account = std::nullopt);
 // Called inside the write transaction once the statement has run, with the commit to call: what
 // goes with the rows outside the database (the photo files) is put in place around it, and undone
 // when the commit fails. Whatever it throws rolls the statement back.
 using AroundCommit = std::function<void(const std::function<void()>& commit)>;
 // An INSERT that inserted no row is refused: the answer's NewID is always this statement's row.
 std::string runAxInsert(Database& db, std::string_view sql, bool fromForm, const SqlLimits& limits,
-                        const std::string& dealership = {}, const AroundCommit& aroundCommit = {});
+                        const std::optional<accounts::Account>& account = std::nullopt, const AroundCommit& aroundCommit = {});
 
 } // namespace webserver

@@ -3,7 +3,10 @@
 // compiled: the kinds of statement a script allows, on the client's tables only, with a short list
 // of harmless functions. PRAGMA, ATTACH, DDL, transactions and the server's own tables (users,
 // groups, descriptors...) are out of reach.
+#include "webserver/Accounts.h"
 #include "webserver/SqlDialect.h"
+
+#include <optional>
 
 #include <set>
 #include <string>
@@ -16,9 +19,13 @@ struct Confinement {
     std::set<sql::StatementKind> kinds;
     // Lower-case names of the tables the statement may read and write; the client's tables when empty.
     std::set<std::string> tables;
-    // With accounts on, the user's dealership: PostgreSQL's row policies hold the statement to its
-    // rows (the statement itself was rewritten for them by the translation).
-    std::string dealership;
+    // With accounts on, the requesting user as the server's tables know him: the statement reaches
+    // his dealership's rows (and the common ones) alone, and his rights bound what it writes. Unset:
+    // accounts off, every row. Set with an empty dealership: nothing is reached (fail closed).
+    std::optional<accounts::Account> account;
+
+    // The dealership whose rows alone the statement reaches; empty when every row is.
+    std::string dealership() const { return account ? account->dealership : std::string(); }
 };
 
 // The tables the client's statements work on.

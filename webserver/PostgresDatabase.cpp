@@ -152,7 +152,7 @@ public:
         c.exec(std::string("SET LOCAL ROLE ") + kClientRole +
                "; SET LOCAL statement_timeout = " + std::to_string(limits.maxDuration.count()) +
                "; SET LOCAL garvex.max_value_bytes = " + std::to_string(limits.maxValueBytes) +
-               "; SET LOCAL garvex.dealership = " + quotedLiteral(rules.dealership));
+               "; SET LOCAL garvex.dealership = " + quotedLiteral(rules.dealership()));
         m_deadline = std::chrono::steady_clock::now() + limits.maxDuration;
     }
     ~PostgresClientStatement() override { PQclear(m_result); }

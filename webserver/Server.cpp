@@ -26,6 +26,9 @@ namespace webserver {
 namespace {
 
 using Params = std::map<std::string, std::string>;
+using Requester = std::optional<accounts::Account>;
+
+std::string dealershipOf(const Requester& who) { return who ? who->dealership : std::string(); }
 
 constexpr const char* kXmlType = "text/xml; charset=ISO-8859-1";
 constexpr std::size_t kMaxPhotoBytes = 4096000;
@@ -144,8 +147,9 @@ struct Server::Impl {
     }
     // With accounts on, the client's statements reach the rows of the token's dealership alone (the
     // check before routing refused a user without one).
-    std::string dealershipOf(const httplib::Request& req) {
-        return options.requireToken ? accountOf(req).dealership : std::string();
+    std::optional<accounts::Account> requesterOf(const httplib::Request& req) {
+        if (!options.requireToken) return std::nullopt;
+        return accountOf(req);
     }
     void refuse(httplib::Response& res, const std::string& why) {
         res.status = 401;
@@ -174,38 +178,38 @@ struct Server::Impl {
                     !why.empty())
                     return refuse(res, why);
                 observe(name, r.params);
-                xml(res, handler(r.params, r.fromForm, dealershipOf(req)));
+                xml(res, handler(r.params, r.fromForm, requesterOf(req)));
             };
             http->Get(scriptPattern(name), wrapped);
             http->Post(scriptPattern(name), wrapped);
         };
-        script("AxInfoVO", [this](const Params& p, bool, const std::string& dealership) {
-            return runAxInfoVO(*db, param(p, "idTVO"), param(p, "UserID"), param(p, "idClient"), dealership);
+        script("AxInfoVO", [this](const Params& p, bool, const Requester& who) {
+            return runAxInfoVO(*db, param(p, "idTVO"), param(p, "UserID"), param(p, "idClient"), dealershipOf(who));
         });
-        script("AxInfoCL", [this](const Params& p, bool, const std::string& dealership) {
-            return runAxInfoCL(*db, param(p, "UserID"), param(p, "idClient"), dealership);
+        script("AxInfoCL", [this](const Params& p, bool, const Requester& who) {
+            return runAxInfoCL(*db, param(p, "UserID"), param(p, "idClient"), dealershipOf(who));
         });
-        script("AxInfoStruct", [this](const Params& p, bool, const std::string&) { return runAxInfoStruct(*db, param(p, "UserConcession")); });
-        script("AxInfoEquip", [this](const Params& p, bool, const std::string&) {
+        script("AxInfoStruct", [this](const Params& p, bool, const Requester&) { return runAxInfoStruct(*db, param(p, "UserConcession")); });
+        script("AxInfoEquip", [this](const Params& p, bool, const Requester&) {
             return limited([&] {
                 return runAxInfoEquip(*db, param(p, "UserConcession"), param(p, "WHERE_CLAUSE"),
                                       options.limits);
             });
         });
-        script("AxQuery", [this](const Params& p, bool fromForm, const std::string& dealership) {
+        script("AxQuery", [this](const Params& p, bool fromForm, const Requester& who) {
             return limited([&] {
-                return runAxQuery(*db, param(p, "SQL"), fromForm, param(p, "MaxRows"), options.limits, dealership);
+                return runAxQuery(*db, param(p, "SQL"), fromForm, param(p, "MaxRows"), options.limits, who);
             });
         });
-        script("AxUpdate", [this](const Params& p, bool fromForm, const std::string& dealership) {
+        script("AxUpdate", [this](const Params& p, bool fromForm, const Requester& who) {
             return limited(
-                [&] { return runAxUpdate(*db, param(p, "SQLExecute"), fromForm, options.limits, dealership); });
+                [&] { return runAxUpdate(*db, param(p, "SQLExecute"), fromForm, options.limits, who); });
         });
         http->Get(scriptPattern("AxInsert"), [this](const httplib::Request& req, httplib::Response& res) {
             const Request r = parameters(req);
             observe("AxInsert", r.params);
             xml(res, limited([&] {
-                    return runAxInsert(*db, param(r.params, "SQLExecute"), false, options.limits, dealershipOf(req));
+                    return runAxInsert(*db, param(r.params, "SQLExecute"), false, options.limits, requesterOf(req));
                 }));
         });
         http->Post(scriptPattern("AxInsert"), [this](const httplib::Request& req, httplib::Response& res) {
@@ -220,9 +224,9 @@ struct Server::Impl {
             }
         });
         // With accounts on, the browser's sheet needs a ticket the desk asked for with its token.
-        script("AxReportTicket", [this](const Params& p, bool, const std::string& dealership) {
+        script("AxReportTicket", [this](const Params& p, bool, const Requester& who) {
             return singleValueAnswer("OutParams", "Ticket",
-                                     tickets.issue(param(p, "rptSelect"), reportName(p), dealership));
+                                     tickets.issue(param(p, "rptSelect"), reportName(p), dealershipOf(who)));
         });
         http->Get(scriptPattern("ReportPDF"), [this](const httplib::Request& req, httplib::Response& res) {
             const Params p = parameters(req).params;
@@ -288,7 +292,7 @@ struct Server::Impl {
         if (uploads.size() != names.size()) return logItemsAnswer({"Nom de photo envoyé sans son fichier"});
         for (const auto& u : uploads)
             if (auto why = PhotoStore::check(u, kMaxPhotoBytes); !why.empty()) return logItemsAnswer({why});
-        return runAxInsert(*db, param(p, "SQLExecute"), r.fromForm, options.limits, dealershipOf(req),
+        return runAxInsert(*db, param(p, "SQLExecute"), r.fromForm, options.limits, requesterOf(req),
                            [&](const std::function<void()>& commit) {
                                PhotoStore::Placement placed = placePhotos(uploads);
                                if (options.onPhotoStep) options.onPhotoStep("commit");
