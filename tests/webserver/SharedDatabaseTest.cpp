@@ -251,7 +251,7 @@ TEST(SharedPostgres, TheRowPoliciesHoldAStatementToItsDealershipWithoutTheRewrit
         Transaction tx(*c, false);
         sql::Statement st{k.kind, k.sql, k.kind == sql::StatementKind::Insert ? "tClients" : "", {}, {}};
         try {
-            auto stmt = c->client(st, Confinement{{k.kind}, {}, "MER"}, limits);
+            auto stmt = c->client(st, Confinement{{k.kind}, {}, accounts::Account{"1000001", "MER", {}, "#"}}, limits);
             if (k.kind == sql::StatementKind::Select) {
                 ASSERT_TRUE(stmt->step());
                 EXPECT_EQ(stmt->text(0), k.rows);
