@@ -96,6 +96,10 @@ bool Account::reachesSite(std::string_view site) const {
     return !site.empty() && asciiUpper(sites).find(asciiUpper(std::string(site))) != std::string::npos;
 }
 
+bool Account::ownsDealership(std::string_view concession) const {
+    return !dealership.empty() && asciiUpper(concession) == asciiUpper(dealership);
+}
+
 Account accountOfToken(Database& db, std::string_view token) {
     if (token.size() != 64) return {};
     startSodium();

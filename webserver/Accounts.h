@@ -3,6 +3,7 @@
 // printed once when issued, of which the database keeps only a hash.
 #include "webserver/Database.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -33,7 +34,14 @@ struct Account {
     bool readOnly() const { return inGroup("LECTURE"); }
     // The desk's scope: every site, or the site's name (upper case) inside UserSite.
     bool reachesSite(std::string_view site) const;
+    // A record of this dealership is the user's; none is when the user has no dealership.
+    bool ownsDealership(std::string_view concession) const;
 };
 Account accountOfToken(Database& db, std::string_view token);
+
+// Whether the requester (unset: accounts off, every record) reaches a record of `concession`.
+inline bool reachesRecord(const std::optional<Account>& who, std::string_view concession) {
+    return !who || who->ownsDealership(concession);
+}
 
 } // namespace webserver::accounts

@@ -46,14 +46,14 @@ void writeUser(XmlAnswer& xml, Connection& c, std::string_view userId) {
     xml.close("GNames");
 }
 
-// The customer section. Without such a customer (or one of another dealership than `dealership`,
-// when given): every field, empty, when `emptyFields`, else none. True when it was found.
+// The customer section. Without such a customer (or one of another dealership than the
+// requester's): every field, empty, when `emptyFields`, else none. True when it was found.
 bool writeCustomer(XmlAnswer& xml, Connection& c, long long idClient, bool emptyFields,
-                   const std::string& dealership) {
-    auto q = c.query("SELECT * FROM tClients WHERE idClient=? AND (?='' OR Concession=?)");
-    q.bind(1, idClient).bind(2, dealership).bind(3, dealership);
+                   const std::optional<accounts::Account>& who) {
+    auto q = c.query("SELECT * FROM tClients WHERE idClient=?");
+    q.bind(1, idClient);
     xml.open("TVC");
-    const bool found = q.step();
+    const bool found = q.step() && accounts::reachesRecord(who, q.text(q.column("Concession")));
     if (found) writeColumns(xml, q);
     else if (emptyFields)
         for (int col = 0; col < q.columns(); ++col) xml.value(q.name(col), "");
@@ -104,9 +104,8 @@ std::optional<long long> identifier(std::string_view text) {
 
 std::string today() { return clientDate(isoToday()); }
 
-
-std::string runAxInfoVO(Database& db, std::string_view idTVOText, std::string_view userId, std::string_view idClientText,
-                        const std::string& dealership) {
+std::string runAxInfoVO(Database& db, std::string_view idTVOText, std::string_view userId,
+                        std::string_view idClientText, const std::optional<accounts::Account>& who) {
     return answering([&] {
         const auto idTVO = identifier(idTVOText);
         if (!idTVO) badIdentifier("de véhicule", idTVOText);
@@ -122,10 +121,9 @@ std::string runAxInfoVO(Database& db, std::string_view idTVOText, std::string_vi
         bool found = false;
         xml.open("tVO");
         {
-            auto q = conn->query(
-                "SELECT *, idTVO AS \"idtVO\" FROM tVehicles WHERE idTVO=? AND (?='' OR Concession=?)");
-            q.bind(1, *idTVO).bind(2, dealership).bind(3, dealership);
-            if (q.step()) {
+            auto q = conn->query("SELECT *, idTVO AS \"idtVO\" FROM tVehicles WHERE idTVO=?");
+            q.bind(1, *idTVO);
+            if (q.step() && accounts::reachesRecord(who, q.text(q.column("Concession")))) {
                 found = true;
                 writeColumns(xml, q);
                 idVO = q.integer(q.column("idVO"));
@@ -157,14 +155,14 @@ std::string runAxInfoVO(Database& db, std::string_view idTVOText, std::string_vi
             writeRows(xml, q, "ImageS", "Image");
         }
         // A customer record opened from the vehicle ("-1") reads its values here: the buyer.
-        if (*idClient == -1) writeCustomer(xml, *conn, buyer, true, dealership);
+        if (*idClient == -1) writeCustomer(xml, *conn, buyer, true, who);
         xml.close("document");
         return xml.bytes();
     });
 }
 
 std::string runAxInfoCL(Database& db, std::string_view userId, std::string_view idClientText,
-                        const std::string& dealership) {
+                        const std::optional<accounts::Account>& who) {
     return answering([&] {
         const auto idClient = identifier(idClientText);
         if (!idClient) badIdentifier("client", idClientText);
@@ -173,7 +171,7 @@ std::string runAxInfoCL(Database& db, std::string_view userId, std::string_view 
         xml.open("document");
         writeUser(xml, *conn, userId);
         // A customer of another dealership shows nothing, its actions and vehicles neither.
-        const long long shown = writeCustomer(xml, *conn, *idClient, false, dealership) ? *idClient : 0;
+        const long long shown = writeCustomer(xml, *conn, *idClient, false, who) ? *idClient : 0;
         {
             auto q = conn->query("SELECT idAction, DateAction, idCom, TypeAction, SujetAction, CommentaireAction,"
                                  " DateRelance, idComRelance, SujetRelance, PrioriteRelance FROM tActions"

@@ -1,6 +1,7 @@
 #pragma once
 // AxInfoVO and AxInfoCL: one record with the user's identity, groups and date limits, and the
 // lists that hang on the record (costs, photos, reservations; actions and owned vehicles).
+#include "webserver/Accounts.h"
 #include "webserver/Database.h"
 
 #include <optional>
@@ -14,10 +15,10 @@ std::optional<long long> identifier(std::string_view text);
 // Today on the server's clock, "dd/mm/yyyy".
 std::string today();
 
-// `dealership`: with accounts on, the user's; a record of another one reads as missing.
-std::string runAxInfoVO(Database& db, std::string_view idTVO, std::string_view userId, std::string_view idClient,
-                        const std::string& dealership = {});
+// `who`: with accounts on, the requesting user; a record of another dealership reads as missing.
+std::string runAxInfoVO(Database& db, std::string_view idTVO, std::string_view userId,
+                        std::string_view idClient, const std::optional<accounts::Account>& who = {});
 std::string runAxInfoCL(Database& db, std::string_view userId, std::string_view idClient,
-                        const std::string& dealership = {});
+                        const std::optional<accounts::Account>& who = {});
 
 } // namespace webserver

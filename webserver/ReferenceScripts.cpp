@@ -24,7 +24,8 @@ void writeList(XmlAnswer& xml, Query& q, std::string_view item) {
 // The generic lists (Pars items) that the client's filter keeps. Entries added from the client
 // carry the position 0; they go after the existing entries of their list, so that the stored
 // positions of the others do not move.
-void writePars(XmlAnswer& xml, Connection& c, std::string_view whereClause, const SqlLimits& limits) {
+void writePars(XmlAnswer& xml, Connection& c, std::string_view whereClause, const SqlLimits& limits,
+               const std::optional<accounts::Account>& who) {
     const std::string where = utf8FromWin1252(whereClause);
     sql::Statement st = sql::translate("SELECT RubricType, RubricIndex, RubricText, rowid AS RubricRow "
                                        "FROM ListRubrics " +
@@ -35,7 +36,7 @@ void writePars(XmlAnswer& xml, Connection& c, std::string_view whereClause, cons
     st.sql = "SELECT RubricType AS type, RubricText AS text FROM (" + st.sql + ") AS r ORDER BY RubricType" +
              nocase + ", (RubricIndex = 0 AND RubricText <> '..'), RubricIndex, \"RubricRow\"";
     Transaction tx(c, true);
-    const auto stmt = c.client(st, Confinement{{sql::StatementKind::Select}, {"listrubrics"}, {}}, limits);
+    const auto stmt = c.client(st, Confinement{{sql::StatementKind::Select}, {"listrubrics"}, who}, limits);
     xml.open("ParsS");
     while (stmt->step()) {
         xml.open("Pars");
@@ -67,7 +68,7 @@ std::string runAxInfoStruct(Database& db, std::string_view concessionBytes) {
 }
 
 std::string runAxInfoEquip(Database& db, std::string_view concessionBytes, std::string_view whereClause,
-                           const SqlLimits& limits) {
+                           const SqlLimits& limits, const std::optional<accounts::Account>& who) {
     return answering([&] {
         const std::string concession = utf8FromWin1252(concessionBytes);
         auto conn = db.acquire();
@@ -75,9 +76,10 @@ std::string runAxInfoEquip(Database& db, std::string_view concessionBytes, std::
         if (whereClause.empty()) {
             std::string quoted;
             for (char ch : concession) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
-            writePars(xml, *conn, "Where (RubricItem='..') or (RubricItem='" + win1252FromUtf8(quoted) + "')", limits);
+            writePars(xml, *conn, "Where (RubricItem='..') or (RubricItem='" + win1252FromUtf8(quoted) + "')",
+                      limits, who);
         } else {
-            writePars(xml, *conn, whereClause, limits);
+            writePars(xml, *conn, whereClause, limits, who);
         }
         const auto list = [&](const char* sqlText, const char* item, bool byConcession) {
             auto q = conn->query(sqlText);

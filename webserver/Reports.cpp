@@ -239,8 +239,8 @@ ReportAnswer errorPage(int status, const std::string& title, const std::string& 
                 "</title></head><body><h1>" + escaped(title) + "</h1><p>" + escaped(detail) + "</p></body></html>"};
 }
 
-ReportAnswer runReportPDF(Database& db, const PhotoStore& photos, const std::string& select, const std::string& name,
-                          const std::string& dealership) {
+ReportAnswer runReportPDF(Database& db, const PhotoStore& photos, const std::string& select,
+                          const std::string& name, const std::optional<accounts::Account>& who) {
     const auto equals = select.find('=');
     const std::string key = select.substr(0, equals);
     const auto id = equals == std::string::npos ? std::nullopt : identifier(select.substr(equals + 1));
@@ -257,7 +257,7 @@ ReportAnswer runReportPDF(Database& db, const PhotoStore& photos, const std::str
     PdfPage page;
     if (vehicleReport) {
         Row v = firstRow(*conn, kVehicle, n);
-        if (!dealership.empty() && !v.empty() && asciiUpper(v["Concession"]) != asciiUpper(dealership)) v.clear();
+        if (!v.empty() && !accounts::reachesRecord(who, v["Concession"])) v.clear();
         if (v.empty())
             return errorPage(404, "Véhicule introuvable", "Aucun véhicule n'a le numéro interne " + std::to_string(n) + ".");
         if (name == "VO - Feuille de Marge")
@@ -271,7 +271,7 @@ ReportAnswer runReportPDF(Database& db, const PhotoStore& photos, const std::str
             "\"Suivi\""
             " FROM tClients t LEFT JOIN Concessions c ON c.Concession = t.Concession WHERE t.idClient = ?",
             n);
-        if (!dealership.empty() && !cl.empty() && asciiUpper(cl["Concession"]) != asciiUpper(dealership)) cl.clear();
+        if (!cl.empty() && !accounts::reachesRecord(who, cl["Concession"])) cl.clear();
         if (cl.empty()) return errorPage(404, "Client introuvable", "Aucun client n'a le numéro " + std::to_string(n) + ".");
         customerSheet(page, *conn, cl, n);
     }

@@ -5,10 +5,11 @@
 #include "webserver/Database.h"
 #include "webserver/PhotoStore.h"
 #include "webserver/RecordScripts.h"
+#include "webserver/ReferenceScripts.h"
 #include "webserver/ReportTickets.h"
 #include "webserver/Reports.h"
+#include "webserver/RequestAccount.h"
 #include "webserver/ScriptAnswer.h"
-#include "webserver/ReferenceScripts.h"
 #include "webserver/SmsScript.h"
 #include "webserver/StatementSlots.h"
 #include "webserver/Text.h"
@@ -28,13 +29,14 @@ namespace {
 using Params = std::map<std::string, std::string>;
 using Requester = std::optional<accounts::Account>;
 
-std::string dealershipOf(const Requester& who) { return who ? who->dealership : std::string(); }
-
 constexpr const char* kXmlType = "text/xml; charset=ISO-8859-1";
 constexpr std::size_t kMaxPhotoBytes = 4096000;
 
-// The scripts answer under any folder of the server (the client's root address ends with "/").
-std::string scriptPattern(const char* name) { return std::string(R"((?:/[^/]+)*/)") + name; }
+// A script answers at its own path only: under the server's root or the folder the desk's
+// BaseHRef may name (README); under any other folder, the photos' included, it is unknown.
+std::string scriptPattern(const char* name) {
+    return std::string("(?:/garvex)?/") + name;
+}
 
 // Parameters of the query string, and of a form body: the query string is decoded without
 // turning "+" into a blank (the client sends "+" as it is), a url-encoded body the usual way, and
@@ -56,7 +58,8 @@ Request parameters(const httplib::Request& req) {
         std::string body = req.body;
         for (char& c : body)
             if (c == '+') c = ' ';
-        for (auto& [name, value] : parseQueryString(body)) r.params.emplace(name, value);
+        for (auto& [name, value] : parseQueryString(body))
+            r.params.emplace(name, value);
     }
     return r;
 }
@@ -74,14 +77,25 @@ std::string reportName(const Params& params) {
     return name;
 }
 
+// The dealership of the reference documents: with accounts on, the token's.
+std::string concessionOf(const Params& params, const Requester& who) {
+    return who ? win1252FromUtf8(who->dealership) : param(params, "UserConcession");
+}
+
 const char* statusText(int status) {
     switch (status) {
-    case 400: return "Requête mal formée";
-    case 404: return "Script ou fichier inconnu";
-    case 405: return "Méthode HTTP non acceptée";
-    case 413: return "Requête trop volumineuse";
-    case 414: return "Adresse trop longue : l'instruction dépasse la limite d'une adresse (8 Ko)";
-    default: return "Erreur du serveur";
+    case 400:
+        return "Requête mal formée";
+    case 404:
+        return "Script ou fichier inconnu";
+    case 405:
+        return "Méthode HTTP non acceptée";
+    case 413:
+        return "Requête trop volumineuse";
+    case 414:
+        return "Adresse trop longue : l'instruction dépasse la limite d'une adresse (8 Ko)";
+    default:
+        return "Erreur du serveur";
     }
 }
 
@@ -120,179 +134,161 @@ struct Server::Impl {
         return run();
     }
 
-    // With accounts on: why the request is refused, empty when its token is in use and the UserID it
-    // names, if any, is the token's user.
-    std::string refusal(const httplib::Request& req, const Params& params) {
-        accounts::Account account;
-        try {
-            account = accountOf(req);
-        } catch (const std::exception& e) {
-            return std::string("Accès refusé : les jetons ne peuvent pas être vérifiés (") + e.what() + ")";
-        }
-        if (account.user.empty()) return "Accès refusé : jeton absent, inconnu ou révoqué (clé ServerToken du poste)";
-        if (account.dealership.empty()) return "Accès refusé : l'utilisateur " + account.user + " n'a pas de concession";
-        const std::string named = param(params, "UserID");
-        if (!named.empty() && named != account.user)
-            return "Accès refusé : le jeton du poste n'est pas celui de l'utilisateur " + named;
-        const std::string concession = param(params, "UserConcession");
-        if (!concession.empty() && asciiUpper(concession) != asciiUpper(account.dealership))
-            return "Accès refusé : l'utilisateur " + account.user + " n'est pas de la concession " + concession;
-        return {};
+    Admission admission(const httplib::Request& req, const Params& params, Access access) {
+        return admit(*db, options.requireToken, req.get_header_value("Authorization"), params, access);
     }
-    accounts::Account accountOf(const httplib::Request& req) {
-        constexpr std::string_view kBearer = "Bearer ";
-        const std::string header = req.get_header_value("Authorization");
-        if (!header.starts_with(kBearer)) return {};
-        return accounts::accountOfToken(*db, std::string_view(header).substr(kBearer.size()));
-    }
-    // With accounts on, the client's statements reach the rows of the token's dealership alone (the
-    // check before routing refused a user without one).
-    std::optional<accounts::Account> requesterOf(const httplib::Request& req) {
-        if (!options.requireToken) return std::nullopt;
-        return accountOf(req);
-    }
-    void refuse(httplib::Response& res, const std::string& why) {
-        res.status = 401;
-        res.set_header("WWW-Authenticate", "Bearer");
-        xml(res, logItemsAnswer({why}));
+    void refuse(httplib::Response& res, const Admission& refused) {
+        res.status = refused.status;
+        if (refused.status == 401) res.set_header("WWW-Authenticate", "Bearer");
+        xml(res, logItemsAnswer({refused.refusal}));
     }
 
     void routes() {
-        // With accounts on, nothing but the published photos answers without a token in use.
-        http->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-            // The photos are published; a sheet's ticket is checked by its script.
-            if (!options.requireToken || req.path.starts_with(kPhotoPath) || req.path.ends_with("/ReportPDF"))
-                return httplib::Server::HandlerResponse::Unhandled;
-            const std::string why = refusal(req, parameters(req).params);
-            if (why.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            refuse(res, why);
-            return httplib::Server::HandlerResponse::Handled;
-        });
         // A script answers GET (the client's requests) and POST (a form, for statements too long
-        // for an address).
-        const auto script = [this](const char* name, auto handler) {
-            const auto wrapped = [this, name, handler](const httplib::Request& req, httplib::Response& res) {
+        // for an address, or the photo upload). With accounts on, its account is looked up once,
+        // after the body is read and before anything of it is used.
+        const auto script = [this](const char* name, Access access, auto handler) {
+            const auto wrapped = [this, name, access, handler](const httplib::Request& req,
+                                                               httplib::Response& res) {
                 const Request r = parameters(req);
-                // A posted UserID comes with the body, read after the check before routing.
-                if (const std::string why = options.requireToken && req.method == "POST" ? refusal(req, r.params) : "";
-                    !why.empty())
-                    return refuse(res, why);
+                const Admission admitted = admission(req, r.params, access);
+                if (admitted.status != 0) return refuse(res, admitted);
                 observe(name, r.params);
-                xml(res, handler(r.params, r.fromForm, requesterOf(req)));
+                xml(res, handler(req, r, admitted.account));
             };
             http->Get(scriptPattern(name), wrapped);
             http->Post(scriptPattern(name), wrapped);
         };
-        script("AxInfoVO", [this](const Params& p, bool, const Requester& who) {
-            return runAxInfoVO(*db, param(p, "idTVO"), param(p, "UserID"), param(p, "idClient"), dealershipOf(who));
-        });
-        script("AxInfoCL", [this](const Params& p, bool, const Requester& who) {
-            return runAxInfoCL(*db, param(p, "UserID"), param(p, "idClient"), dealershipOf(who));
-        });
-        script("AxInfoStruct", [this](const Params& p, bool, const Requester&) { return runAxInfoStruct(*db, param(p, "UserConcession")); });
-        script("AxInfoEquip", [this](const Params& p, bool, const Requester&) {
-            return limited([&] {
-                return runAxInfoEquip(*db, param(p, "UserConcession"), param(p, "WHERE_CLAUSE"),
-                                      options.limits);
-            });
-        });
-        script("AxQuery", [this](const Params& p, bool fromForm, const Requester& who) {
-            return limited([&] {
-                return runAxQuery(*db, param(p, "SQL"), fromForm, param(p, "MaxRows"), options.limits, who);
-            });
-        });
-        script("AxUpdate", [this](const Params& p, bool fromForm, const Requester& who) {
-            return limited(
-                [&] { return runAxUpdate(*db, param(p, "SQLExecute"), fromForm, options.limits, who); });
-        });
-        http->Get(scriptPattern("AxInsert"), [this](const httplib::Request& req, httplib::Response& res) {
-            const Request r = parameters(req);
-            observe("AxInsert", r.params);
-            xml(res, limited([&] {
-                    return runAxInsert(*db, param(r.params, "SQLExecute"), false, options.limits, requesterOf(req));
-                }));
-        });
-        http->Post(scriptPattern("AxInsert"), [this](const httplib::Request& req, httplib::Response& res) {
-            xml(res, limited([&] { return insertWithPhotos(req); }));
-        });
-        http->Get(std::string(kPhotoPath) + "([^/]+)", [this](const httplib::Request& req, httplib::Response& res) {
-            if (auto bytes = photos->read(req.matches[1].str())) {
-                res.set_content(std::move(*bytes), "image/jpeg");
-            } else {
-                res.status = 404;
-                res.set_content("Photo introuvable : " + win1252FromUtf8(req.matches[1].str()), "text/plain; charset=ISO-8859-1");
-            }
-        });
+        script("AxInfoVO", Access::Read,
+               [this](const httplib::Request&, const Request& r, const Requester& who) {
+                   return runAxInfoVO(*db, param(r.params, "idTVO"), param(r.params, "UserID"),
+                                      param(r.params, "idClient"), who);
+               });
+        script("AxInfoCL", Access::Read,
+               [this](const httplib::Request&, const Request& r, const Requester& who) {
+                   return runAxInfoCL(*db, param(r.params, "UserID"), param(r.params, "idClient"), who);
+               });
+        script("AxInfoStruct", Access::Read,
+               [this](const httplib::Request&, const Request& r, const Requester& who) {
+                   return runAxInfoStruct(*db, concessionOf(r.params, who));
+               });
+        script("AxInfoEquip", Access::Read,
+               [this](const httplib::Request&, const Request& r, const Requester& who) {
+                   return limited([&] {
+                       return runAxInfoEquip(*db, concessionOf(r.params, who),
+                                             param(r.params, "WHERE_CLAUSE"), options.limits, who);
+                   });
+               });
+        script("AxQuery", Access::Read,
+               [this](const httplib::Request&, const Request& r, const Requester& who) {
+                   return limited([&] {
+                       return runAxQuery(*db, param(r.params, "SQL"), r.fromForm, param(r.params, "MaxRows"),
+                                         options.limits, who);
+                   });
+               });
+        script("AxUpdate", Access::Write,
+               [this](const httplib::Request&, const Request& r, const Requester& who) {
+                   return limited([&] {
+                       return runAxUpdate(*db, param(r.params, "SQLExecute"), r.fromForm, options.limits,
+                                          who);
+                   });
+               });
+        // Posted, it may carry a photo's files.
+        script("AxInsert", Access::Write,
+               [this](const httplib::Request& req, const Request& r, const Requester& who) {
+                   return limited([&] {
+                       return req.method == "POST" ? insertWithPhotos(req, r, who)
+                                                   : runAxInsert(*db, param(r.params, "SQLExecute"), false,
+                                                                 options.limits, who);
+                   });
+               });
+        // The published photos alone answer without a token: a name of the folder, read only.
+        http->Get(std::string(kPhotoPath) + "([^/]+)",
+                  [this](const httplib::Request& req, httplib::Response& res) {
+                      if (auto bytes = photos->read(req.matches[1].str())) {
+                          res.set_content(std::move(*bytes), "image/jpeg");
+                      } else {
+                          res.status = 404;
+                          res.set_content("Photo introuvable : " + win1252FromUtf8(req.matches[1].str()),
+                                          "text/plain; charset=ISO-8859-1");
+                      }
+                  });
         // With accounts on, the browser's sheet needs a ticket the desk asked for with its token.
-        script("AxReportTicket", [this](const Params& p, bool, const Requester& who) {
-            return singleValueAnswer("OutParams", "Ticket",
-                                     tickets.issue(param(p, "rptSelect"), reportName(p), dealershipOf(who)));
-        });
+        script("AxReportTicket", Access::Read,
+               [this](const httplib::Request&, const Request& r, const Requester& who) {
+                   return singleValueAnswer("OutParams", "Ticket",
+                                            tickets.issue(param(r.params, "rptSelect"), reportName(r.params),
+                                                          who.value_or(accounts::Account{})));
+               });
+        // The browser holds no token: with accounts on, the ticket is its account.
         http->Get(scriptPattern("ReportPDF"), [this](const httplib::Request& req, httplib::Response& res) {
             const Params p = parameters(req).params;
             observe("ReportPDF", p);
             const std::string name = reportName(p);
-            std::string dealership;
+            Requester who;
             if (options.requireToken) {
-                const auto redeemed = tickets.redeem(param(p, "Ticket"), param(p, "rptSelect"), name);
-                if (!redeemed) {
-                    const ReportAnswer refused =
-                        errorPage(401, "Fiche refusée",
-                                  "Ce lien de fiche a déjà servi, a expiré ou n'a pas été demandé par un poste : "
-                                  "relancez l'impression depuis la fiche.");
+                who = tickets.redeem(param(p, "Ticket"), param(p, "rptSelect"), name);
+                if (!who) {
+                    const ReportAnswer refused = errorPage(
+                        401, "Fiche refusée",
+                        "Ce lien de fiche a déjà servi, a expiré ou n'a pas été demandé par un poste : "
+                        "relancez l'impression depuis la fiche.");
                     res.status = refused.status;
                     res.set_content(refused.body, refused.contentType);
                     return;
                 }
-                dealership = *redeemed;
             }
-            ReportAnswer answer = runReportPDF(*db, *photos, param(p, "rptSelect"), name, dealership);
+            ReportAnswer answer = runReportPDF(*db, *photos, param(p, "rptSelect"), name, who);
             res.status = answer.status;
             res.set_content(std::move(answer.body), answer.contentType);
         });
-        http->Post("/tools/smssend/smssend.php5", [this](const httplib::Request& req, httplib::Response& res) {
-            const Params p = parameters(req).params;
-            observe("smssend", p);
-            res.set_content(win1252FromUtf8(runSmsSend(*db, param(p, "destinataire"), param(p, "texte"))),
-                            "text/plain; charset=ISO-8859-1");
-        });
+        http->Post(
+            "/tools/smssend/smssend.php5", [this](const httplib::Request& req, httplib::Response& res) {
+                const Params p = parameters(req).params;
+                const Admission admitted = admission(req, p, Access::Read);
+                if (admitted.status != 0) return refuse(res, admitted);
+                observe("smssend", p);
+                res.set_content(win1252FromUtf8(runSmsSend(*db, param(p, "destinataire"), param(p, "texte"))),
+                                "text/plain; charset=ISO-8859-1");
+            });
         http->set_error_handler([](const httplib::Request&, httplib::Response& res) {
             if (res.body.empty())
-                res.set_content(logItemsAnswer({"HTTP " + std::to_string(res.status) + " : " + statusText(res.status)}),
-                                kXmlType);
+                res.set_content(
+                    logItemsAnswer({"HTTP " + std::to_string(res.status) + " : " + statusText(res.status)}),
+                    kXmlType);
         });
-        http->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-            std::string what = "Erreur interne du serveur";
-            try {
-                std::rethrow_exception(ep);
-            } catch (const std::exception& e) {
-                what += std::string(" : ") + e.what();
-            } catch (...) {
-            }
-            res.status = 500;
-            res.set_content(logItemsAnswer({what}), kXmlType);
-        });
+        http->set_exception_handler(
+            [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+                std::string what = "Erreur interne du serveur";
+                try {
+                    std::rethrow_exception(ep);
+                } catch (const std::exception& e) {
+                    what += std::string(" : ") + e.what();
+                } catch (...) {
+                }
+                res.status = 500;
+                res.set_content(logItemsAnswer({what}), kXmlType);
+            });
     }
 
     // AxInsert posted as a form: the statement, and for a photo the two files named by
     // NFImage and NFImageMini, stored only when the statement succeeds.
-    std::string insertWithPhotos(const httplib::Request& req) {
-        const Request r = parameters(req);
+    std::string insertWithPhotos(const httplib::Request& req, const Request& r, const Requester& who) {
         const Params& p = r.params;
-        observe("AxInsert", p);
         std::vector<PhotoStore::Upload> uploads;
         std::vector<std::string> names;
         for (const char* key : {"NFImage", "NFImageMini"})
             if (auto it = p.find(key); it != p.end()) names.push_back(it->second);
         const auto files = req.files.equal_range("File");
         for (auto it = files.first; it != files.second; ++it) {
-            if (uploads.size() == names.size()) return logItemsAnswer({"Fichier envoyé sans son nom (NFImage, NFImageMini)"});
+            if (uploads.size() == names.size())
+                return logItemsAnswer({"Fichier envoyé sans son nom (NFImage, NFImageMini)"});
             uploads.push_back({names[uploads.size()], it->second.content});
         }
         if (uploads.size() != names.size()) return logItemsAnswer({"Nom de photo envoyé sans son fichier"});
         for (const auto& u : uploads)
             if (auto why = PhotoStore::check(u, kMaxPhotoBytes); !why.empty()) return logItemsAnswer({why});
-        return runAxInsert(*db, param(p, "SQLExecute"), r.fromForm, options.limits, requesterOf(req),
+        return runAxInsert(*db, param(p, "SQLExecute"), r.fromForm, options.limits, who,
                            [&](const std::function<void()>& commit) {
                                PhotoStore::Placement placed = placePhotos(uploads);
                                if (options.onPhotoStep) options.onPhotoStep("commit");
@@ -311,9 +307,12 @@ struct Server::Impl {
 };
 
 Server::Server() : d(std::make_unique<Impl>()) {}
-Server::~Server() { stop(); }
+Server::~Server() {
+    stop();
+}
 
-int Server::start(const std::string& dbPath, const std::string& photosDir, const std::string& bindAddress, int port) {
+int Server::start(const std::string& dbPath, const std::string& photosDir, const std::string& bindAddress,
+                  int port) {
     ServerOptions options;
     options.dbPath = dbPath;
     options.photosDir = photosDir;
@@ -343,7 +342,7 @@ int Server::start(const ServerOptions& options) {
         auto https = std::make_unique<httplib::SSLServer>(options.certFile.c_str(), options.keyFile.c_str());
         if (!https->is_valid())
             throw StartError(StartError::Cause::Options, "Certificat " + options.certFile + " ou clé " +
-                                                            options.keyFile + " illisible ou incohérent");
+                                                             options.keyFile + " illisible ou incohérent");
         d->http = std::move(https);
     }
     d->http->set_tcp_nodelay(true);
@@ -360,11 +359,13 @@ int Server::start(const ServerOptions& options) {
     const std::size_t threads = options.threads;
     d->http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     d->routes();
-    const int bound = options.port == 0 ? d->http->bind_to_any_port(options.bindAddress)
-                                        : (d->http->bind_to_port(options.bindAddress, options.port) ? options.port : -1);
+    const int bound = options.port == 0
+                          ? d->http->bind_to_any_port(options.bindAddress)
+                          : (d->http->bind_to_port(options.bindAddress, options.port) ? options.port : -1);
     if (bound <= 0)
-        throw StartError(StartError::Cause::Listen, "Impossible d'écouter sur " + options.bindAddress + ":" + std::to_string(options.port) +
-                         " (port déjà utilisé ou adresse invalide)");
+        throw StartError(StartError::Cause::Listen, "Impossible d'écouter sur " + options.bindAddress + ":" +
+                                                        std::to_string(options.port) +
+                                                        " (port déjà utilisé ou adresse invalide)");
     d->port = bound;
     // SQLite's memory, for the whole process: past the soft limit it frees cached pages first, past
     // the hard one an allocation fails and the statement is refused.
@@ -375,10 +376,12 @@ int Server::start(const ServerOptions& options) {
         d->http->listen_after_bind();
         d->ended = true;
     });
-    while (!d->http->is_running() && !d->ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!d->http->is_running() && !d->ended)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (d->ended) {
         d->worker.join();
-        throw StartError(StartError::Cause::Listen, "Le serveur s'est arrêté dès son démarrage sur le port " + std::to_string(bound));
+        throw StartError(StartError::Cause::Listen,
+                         "Le serveur s'est arrêté dès son démarrage sur le port " + std::to_string(bound));
     }
     return bound;
 }
@@ -391,6 +394,8 @@ void Server::stop() {
     sqlite3_soft_heap_limit64(d->softHeapBefore);
 }
 
-int Server::port() const { return d->port; }
+int Server::port() const {
+    return d->port;
+}
 
 } // namespace webserver

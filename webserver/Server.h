@@ -28,8 +28,9 @@ struct ServerOptions {
     // refused unless `insecure` says the network is trusted.
     std::string certFile, keyFile;
     bool insecure = false;
-    // Every request but the photos' must carry a token of the UserTokens table (Authorization:
-    // Bearer), and the UserID it names must be the token's user.
+    // Every request but the photo files' (and a sheet's, on its ticket) must carry a token of the
+    // UserTokens table (Authorization: Bearer) of a user with a dealership, and the UserID it names
+    // must be the token's user; a user of the read-only group cannot write.
     bool requireToken = false;
     SqlLimits limits;
     std::chrono::milliseconds busyTimeout{2000}; // a writer waits this long for another one
