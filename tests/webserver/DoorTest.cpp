@@ -171,6 +171,20 @@ TEST_P(Door, ATokenRevokedDuringARequestStillReachesItsOwnDealershipAlone) {
               "Accès refusé : jeton absent, inconnu ou révoqué (clé ServerToken du poste) - ");
 }
 
+TEST_P(Door, AUserWithoutADealershipReachesNothing) {
+    db().acquire()->exec("INSERT INTO Users (idUser, Name_, Concession, UserSite) VALUES ('1000099', 'Sans "
+                         "CONCESSION', '', '#')");
+    m_http->set_default_headers({{"Authorization", bearer("1000099")}});
+    for (const char* script : {"AxQuery", "AxInfoCL", "AxReportTicket"}) {
+        const std::string answer =
+            getRaw(script, "SQL=SELECT%20count(*)%20AS%20n%20FROM%20tClients&UserID=1000099",
+                   scalar("SELECT min(idClient) FROM tClients"));
+        EXPECT_EQ(warning(reader(answer)).toStdString(),
+                  "Accès refusé : l'utilisateur 1000099 n'a pas de concession - ")
+            << script;
+    }
+}
+
 TEST_P(Door, TheReadOnlyGroupReadsButWritesNothing) {
     const std::string token = bearer("1000006");
     m_http->set_default_headers({{"Authorization", token}});
