@@ -63,7 +63,7 @@ const TableRules* rulesOf(const Token& table) {
     return nullptr;
 }
 
-// SQLite's other names of a table's INTEGER PRIMARY KEY.
+// SQLite's other names of a table's INTEGER PRIMARY KEY (on PostgreSQL, the lists' own row number).
 bool isRowidAlias(std::string_view column) {
     return sameName(column, "ROWID") || sameName(column, "OID") || sameName(column, "_ROWID_");
 }
@@ -83,14 +83,15 @@ int nesting(const Token& t) {
     return 0;
 }
 
-// The positions in [b, e) of the tokens outside any nesting that `match` accepts.
+// The positions in [b, e) of the tokens outside any nesting that `match` accepts. A stray END
+// hides nothing that follows it.
 template <typename Match>
 std::vector<std::size_t> atTop(const std::vector<Token>& tokens, std::size_t b, std::size_t e, Match match) {
     std::vector<std::size_t> found;
     int depth = 0;
     for (std::size_t i = b; i < e; ++i) {
         if (depth == 0 && match(tokens[i])) found.push_back(i);
-        depth += nesting(tokens[i]);
+        depth = std::max(0, depth + nesting(tokens[i]));
     }
     return found;
 }

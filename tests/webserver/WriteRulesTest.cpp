@@ -118,6 +118,8 @@ protected:
              "désigne ses lignes"},
             {"Update tClients set CliNom='X' where idClient=" + customer + "+0 or 1", "désigne ses lignes"},
             {"Update tClients set CliNom='X' where CliNom=CliNom", "désigne ses lignes"},
+            {"Delete * From tClients where idClient=" + customer + " and CliNom end or 1",
+             "désigne ses lignes"},
             {"DELETE * FROM tActions WHERE 1=1 OR idAction>0",
              "désigne ses lignes par l'égalité de idAction"},
             {"Delete * From tActions where idClient=" + customer,
