@@ -17,25 +17,7 @@ namespace {
 using sql::SqlError;
 using sql::StatementKind;
 
-// The sweep of cancelled orders without a buyer, as the client sends it (blanks and letter case
-// aside): the one statement allowed to change more rows than a record has, rows it does not name
-// by their key.
-bool isOrderSweep(std::string_view sqlText) {
-    static constexpr std::string_view kSweep =
-        "DELETE * FROM TVEHICLES WHERE (((TYPEVO)=2) AND ((ACHETEUR) IS NULL) AND ((DATEANNULATION) IS NOT NULL));";
-    std::string normal;
-    bool blank = false;
-    for (const char c : sqlText) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            blank = !normal.empty();
-            continue;
-        }
-        if (blank) normal += ' ';
-        blank = false;
-        normal += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return normal == kSweep;
-}
+bool isOrderSweep(std::string_view sqlText);
 
 sql::Statement translated(std::string_view sqlBytes, bool fromForm, sql::Dialect dialect,
                           const SqlLimits& limits, std::initializer_list<StatementKind> allowed,
@@ -113,6 +95,26 @@ WriteResult write(Database& db, const sql::Statement& st, const Confinement& rul
     else
         commit();
     return result;
+}
+
+// The sweep of cancelled orders without a buyer, as the client sends it (blanks and letter case
+// aside): the one statement allowed to change more rows than a record has, rows it does not name
+// by their key.
+bool isOrderSweep(std::string_view sqlText) {
+    static constexpr std::string_view kSweep =
+        "DELETE * FROM TVEHICLES WHERE (((TYPEVO)=2) AND ((ACHETEUR) IS NULL) AND ((DATEANNULATION) IS NOT NULL));";
+    std::string normal;
+    bool blank = false;
+    for (const char c : sqlText) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            blank = !normal.empty();
+            continue;
+        }
+        if (blank) normal += ' ';
+        blank = false;
+        normal += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return normal == kSweep;
 }
 
 } // namespace
