@@ -20,7 +20,8 @@ struct TableRules {
     const char* table; // lower case
     // The rows of an UPDATE or DELETE: each column of one of these sets equal to a literal.
     std::vector<std::vector<const char*>> pins;
-    // The columns whose values the server gives, and nothing else.
+    // The columns whose values the server gives, and nothing else; the first is the table's
+    // INTEGER PRIMARY KEY.
     std::vector<NewIdColumn> newIds;
     // The parent key and the dealership, which no UPDATE sets.
     std::vector<const char*> fixed;
@@ -120,8 +121,9 @@ const Token* equalityColumn(const std::vector<Token>& tokens, std::size_t b, std
     return ce - cb == 1 && isName(tokens[cb]) ? &tokens[cb] : nullptr;
 }
 
-// The columns that the condition [b, e) holds equal to a literal, as terms of a conjunction (AND and
-// parentheses). A term joined by OR, or read through BETWEEN ... AND, pins nothing.
+// The columns that the condition [b, e) holds equal to a literal ("COLUMN"), or empty through the
+// desk's isNull(column) ("ISNULL COLUMN"), as terms of a conjunction (AND and parentheses). A term
+// joined by OR, or read through BETWEEN ... AND, pins nothing.
 void pinnedColumns(const std::vector<Token>& tokens, std::size_t b, std::size_t e,
                    std::vector<std::string>& out) {
     unwrap(tokens, b, e);
@@ -132,6 +134,9 @@ void pinnedColumns(const std::vector<Token>& tokens, std::size_t b, std::size_t 
     const auto ands = atTop(tokens, b, e, [](const Token& t) { return t.is(Tok::Word, "AND"); });
     if (ands.empty()) {
         if (const Token* column = equalityColumn(tokens, b, e)) out.push_back(asciiUpper(column->text));
+        if (e - b == 4 && tokens[b].is(Tok::Word, "ISNULL") && isSymbol(tokens[b + 1], "(") &&
+            isName(tokens[b + 2]) && isSymbol(tokens[b + 3], ")"))
+            out.push_back("ISNULL " + asciiUpper(tokens[b + 2].text));
         return;
     }
     std::size_t start = b;
@@ -150,6 +155,10 @@ std::string joined(const std::vector<const char*>& names, const char* separator)
 }
 
 bool isPinned(const TableRules& rules, const std::vector<std::string>& pinned) {
+    // The desk's "isNull(key)" for a grid line not numbered yet meets no row: a key is never empty.
+    if (!rules.newIds.empty() && std::find(pinned.begin(), pinned.end(),
+                                           "ISNULL " + asciiUpper(rules.newIds[0].column)) != pinned.end())
+        return true;
     return std::any_of(rules.pins.begin(), rules.pins.end(), [&](const std::vector<const char*>& set) {
         return std::all_of(set.begin(), set.end(), [&](const char* column) {
             return std::find(pinned.begin(), pinned.end(), asciiUpper(column)) != pinned.end();

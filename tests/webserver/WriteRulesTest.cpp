@@ -38,11 +38,9 @@ protected:
             "Update tVehicles set PrixVente=12500.00 where (idTVO=" + record + ")",
             "Update TVehiclesKundor set KMS=12000 where (idTVO=" + owned + ")",
             "Insert into tClients (CliNom,Site, idClient, DateCreation, idOwner, Concession) Values "
-            "('NOUVEAU',"
-            "'LILLE', :NewID, #11/30/2026#,1000001, 'MER')",
+            "('NOUVEAU','LILLE', :NewID, #11/30/2026#,1000001, 'MER')",
             "Insert into tVehicles (NVO,Site, idTVO, TypeVO, idVO, idOwner, Concession) Values "
-            "(31000,'LILLE', "
-            ":NewID, 1, :NewIDbis,1000001, 'MER')",
+            "(31000,'LILLE', :NewID, 1, :NewIDbis,1000001, 'MER')",
             "Insert into TVehiclesKundor (InfoMarque,InfoModele,idClient, idTVO, NVO, idOwner, Concession) "
             "Values ('VELDA','VALO'," +
                 customer + ", :NewID, :NewIDbis,1000001, 'MER')",
@@ -53,8 +51,7 @@ protected:
             "(#11/30/2026#,2,'Rappel', " +
                 customer + ", :NewID)",
             "Insert into [tVO - Frevo] (DateFrevo, TypeFrevo, MontantHT, idVO, idFrevo ) Values "
-            "(#11/30/2026#,"
-            "'fixe', 150.00, " +
+            "(#11/30/2026#,'fixe', 150.00, " +
                 vehicle + ", :NewID) ",
             // Photos.
             "INSERT INTO [tVO - Liens Images] (idImage, idVO, NumImage, NomImage, DateImage) VALUES "
@@ -65,14 +62,12 @@ protected:
                 "-09'",
             // Lists.
             "Insert into ListRubrics (RubricType, RubricIndex, RubricItem, RubricText) Values "
-            "('InfoCouleur', 0, "
-            "'..' ,'MAUVE')",
+            "('InfoCouleur', 0, '..' ,'MAUVE')",
             "Delete * From ListRubrics where RubricType='InfoCouleur' and RubricText='MAUVE'",
             "Insert into ListModels (VMarque, VModele) Values ('VELDA', 'ZETA')",
             "Delete * From ListModels where VMarque='VELDA' and VModele='ZETA'",
-            "Insert into ListVersions (VMarque, VModele, VVersion, VConcession) Values ('VELDA', 'ZETA', "
-            "'Z1', "
-            "'MER')",
+            "Insert into ListVersions (VMarque, VModele, VVersion, VConcession) Values "
+            "('VELDA', 'ZETA', 'Z1', 'MER')",
             "Delete * From ListVersions where VMarque='VELDA' and VModele='ZETA' and VVersion='Z1' and "
             "VConcession='MER'",
             // Deletions: a grid line, an owned vehicle, whole records, the sweep.
@@ -83,18 +78,26 @@ protected:
             "Delete * From [tVO - Frevo] where idVO=" + vehicle,
             "Delete * From [tVehicles] where idVO=" + vehicle,
             "Delete * From [tClients] where idClient=" + customer,
-            "DELETE * FROM tVehicles WHERE (((TypeVO)=2) AND ((Acheteur) Is Null) AND ((DateAnnulation) Is "
-            "Not "
-            "Null));",
+            "DELETE * FROM tVehicles WHERE (((TypeVO)=2) AND ((Acheteur) Is Null) AND "
+            "((DateAnnulation) Is Not Null));",
         };
         for (const std::string& sql : statements) {
             SCOPED_TRACE(sql);
             const bool newNumber = sql.find(":NewID") != std::string::npos;
             const server::TXml answer = newNumber ? insert(sql) : update(sql);
             EXPECT_EQ(warning(answer), "") << answer.Document.toStdString();
-            if (newNumber) EXPECT_NE(child(answer, "OutParams", "NewID"), "");
+            if (newNumber) {
+                EXPECT_NE(child(answer, "OutParams", "NewID"), "");
+            }
         }
         EXPECT_EQ(scalar("SELECT count(*) FROM tClients WHERE idClient=" + customer), "0");
+
+        // A grid line saved but not numbered yet is keyed by its empty key, which meets no row.
+        EXPECT_TRUE(warning(update("Update tActions set CommentaireAction='Vitre' where (isNull(idAction))"))
+                        .startsWith("Aucune ligne modifiée"));
+        const server::TXml none = update("Delete * from [tVO - Frevo] where (isNull(idFrevo))");
+        EXPECT_EQ(warning(none), "");
+        EXPECT_EQ(child(none, "Result", "RowsAffected"), "0");
     }
 
     void othersAreRefusedAndChangeNothing() {
@@ -118,6 +121,8 @@ protected:
              "désigne ses lignes"},
             {"Update tClients set CliNom='X' where idClient=" + customer + "+0 or 1", "désigne ses lignes"},
             {"Update tClients set CliNom='X' where CliNom=CliNom", "désigne ses lignes"},
+            {"Delete * from [tVO - Frevo] where (isNull(idVO))", "par l'égalité de idFrevo ou de idVO"},
+            {"Delete * from tClients where (isNull(CliNom))", "désigne ses lignes"},
             {"Delete * From tClients where idClient=" + customer + " and CliNom end or 1",
              "désigne ses lignes"},
             {"DELETE * FROM tActions WHERE 1=1 OR idAction>0",
