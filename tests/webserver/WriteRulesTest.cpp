@@ -227,20 +227,30 @@ TEST_P(WriteRulesWithAccounts, OtherChangesAreRefusedAndChangeNothing) {
     othersAreRefusedAndChangeNothing();
 }
 
-// A customer already at the top of the key range: the next new customer is refused in words, and the
-// other tables go on numbering.
-TEST_P(WriteRules, AKeyAtTheTopOfTheRangeEndsNewNumbersWithoutOverflow) {
-    openConnection(m_dbPath, std::chrono::milliseconds(1000))
-        ->exec("INSERT INTO tClients (idClient, CliNom, Concession) VALUES (9223372036854775807, 'EN HAUT', "
-               "'MER')");
-    const std::string before = fingerprint();
-    const server::TXml refused =
-        insert("Insert into tClients (CliNom, idClient, DateCreation, idOwner, Concession) "
-               "Values ('APRES', :NewID, #11/30/2026#, 1000001, 'MER')");
-    EXPECT_TRUE(warning(refused).contains("Plus aucun nouveau numéro pour "))
-        << refused.Document.toStdString();
-    EXPECT_EQ(child(refused, "OutParams", "NewID"), "");
-    EXPECT_EQ(fingerprint(), before);
+// A customer just below the top of the key range: the next new customer takes the last number, and
+// every one after it is refused in words, also once that customer is gone (numbers never go back);
+// the other tables go on numbering.
+TEST_P(WriteRules, TheTopOfTheKeyRangeEndsNewNumbersWithoutOverflow) {
+    const std::string top = "9223372036854775807";
+    const auto database = [this](const std::string& sql) {
+        openConnection(m_dbPath, std::chrono::milliseconds(1000))->exec(sql);
+    };
+    database(
+        "INSERT INTO tClients (idClient, CliNom, Concession) VALUES (9223372036854775806, 'EN HAUT', 'MER')");
+    const std::string newCustomer =
+        "Insert into tClients (CliNom, idClient, DateCreation, idOwner, Concession) "
+        "Values ('APRES', :NewID, #11/30/2026#, 1000001, 'MER')";
+    EXPECT_EQ(child(insert(newCustomer), "OutParams", "NewID").toStdString(), top);
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "the last customer deleted" : "the last customer there");
+        if (gone) database("DELETE FROM tClients WHERE idClient=" + top);
+        const std::string before = fingerprint();
+        const server::TXml refused = insert(newCustomer);
+        EXPECT_TRUE(warning(refused).contains("Plus aucun nouveau numéro pour "))
+            << refused.Document.toStdString();
+        EXPECT_EQ(child(refused, "OutParams", "NewID"), "");
+        EXPECT_EQ(fingerprint(), before);
+    }
     const server::TXml action = insert("Insert into tActions (CommentaireAction, idClient, idAction ) Values "
                                        "('Rappel', " +
                                        customer + ", :NewID)");
