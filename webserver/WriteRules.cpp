@@ -219,8 +219,9 @@ void checkUpdate(const std::vector<Token>& tokens, bool bulk) {
         const bool fixed = std::any_of(rules.fixed.begin(), rules.fixed.end(),
                                        [&](const char* f) { return sameName(f, column); });
         if (fixed || newIdOf(&rules, column) || isRowidAlias(column))
-            throw SqlError("Instruction refusée : la colonne " + column + " de " + tokens[1].text +
-                           " ne se modifie pas (clé de la ligne, de sa fiche ou sa concession)");
+            throw SqlError(
+                "Instruction refusée : la colonne " + column + " de " + tokens[1].text +
+                " ne se modifie pas : c'est la clé de la ligne, celle de sa fiche ou sa concession");
         start = end + 1;
     }
     checkCondition(tokens, where[0], tokens[1], rules, bulk);
