@@ -5,6 +5,7 @@
 #include "webserver/ScriptAnswer.h"
 #include "webserver/SqlDialect.h"
 #include "webserver/Text.h"
+#include "webserver/WriteRules.h"
 #include "webserver/XmlAnswer.h"
 
 #include <cctype>
@@ -16,6 +17,8 @@ namespace {
 using sql::SqlError;
 using sql::StatementKind;
 
+bool isOrderSweep(std::string_view sqlText);
+
 sql::Statement translated(std::string_view sqlBytes, bool fromForm, sql::Dialect dialect,
                           const SqlLimits& limits, std::initializer_list<StatementKind> allowed,
                           const char* script, const std::string& dealership) {
@@ -23,9 +26,13 @@ sql::Statement translated(std::string_view sqlBytes, bool fromForm, sql::Dialect
     if (sqlBytes.size() > limits.maxStatementBytes)
         throw SqlError("Instruction SQL trop longue (" + std::to_string(sqlBytes.size()) + " octets, limite " +
                        std::to_string(limits.maxStatementBytes) + ")");
-    sql::Statement st = sql::translate(utf8FromWin1252(sqlBytes), fromForm, dialect, dealership);
+    const std::string text = utf8FromWin1252(sqlBytes);
+    sql::Statement st = sql::translate(text, fromForm, dialect, dealership);
     for (auto k : allowed)
-        if (k == st.kind) return st;
+        if (k == st.kind) {
+            if (k != StatementKind::Select) sql::checkWrite(text, fromForm, isOrderSweep(sqlBytes));
+            return st;
+        }
     std::string names;
     for (auto k : allowed) names += std::string(names.empty() ? "" : ", ") + sql::kindName(k);
     throw SqlError(std::string(script) + " n'accepte que les instructions " + names + " (reçu : " +
@@ -91,7 +98,8 @@ WriteResult write(Database& db, const sql::Statement& st, const Confinement& rul
 }
 
 // The sweep of cancelled orders without a buyer, as the client sends it (blanks and letter case
-// aside): the one statement allowed to change more rows than a record has.
+// aside): the one statement allowed to change more rows than a record has, rows it does not name
+// by their key.
 bool isOrderSweep(std::string_view sqlText) {
     static constexpr std::string_view kSweep =
         "DELETE * FROM TVEHICLES WHERE (((TYPEVO)=2) AND ((ACHETEUR) IS NULL) AND ((DATEANNULATION) IS NOT NULL));";

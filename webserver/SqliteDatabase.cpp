@@ -4,6 +4,7 @@
 #include "webserver/Text.h"
 
 #include <cstdio>
+#include <limits>
 #include <sqlite3.h>
 
 namespace webserver {
@@ -147,6 +148,10 @@ long long SqliteConnection::nextId(const std::string& table, const std::string& 
         q.bind(1, key).bind(2, col);
         if (q.step()) top = std::max(top, q.integer(0));
     }
+    // A key at the top of the range would have no successor: refused, never wrapped round.
+    if (top == std::numeric_limits<long long>::max())
+        throw sql::SqlError("Plus aucun nouveau numéro pour " + table + "." + column +
+                            " : le plus grand numéro possible est déjà pris");
     auto q = query("INSERT OR REPLACE INTO IdSequences (TableName, ColumnName, LastValue) VALUES (?, ?, ?)");
     q.bind(1, key).bind(2, col).bind(3, top + 1);
     q.step();

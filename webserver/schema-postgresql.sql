@@ -31,6 +31,12 @@ BEGIN
   PERFORM pg_advisory_xact_lock(hashtext(seq));
   EXECUTE format('CREATE SEQUENCE IF NOT EXISTS %I', seq);
   EXECUTE format('SELECT max(%I) FROM %I', col, tab) INTO top;
+  EXECUTE format('SELECT last_value FROM %I', seq) INTO id;
+  -- A key at the top of the range has no successor: refused in words, never out of range.
+  IF top = 9223372036854775807 OR id = 9223372036854775807 THEN
+    RAISE EXCEPTION 'Plus aucun nouveau numéro pour %.% : le plus grand numéro possible est déjà pris', tab, col
+      USING ERRCODE = '22003';
+  END IF;
   id := nextval(seq);
   IF id <= coalesce(top, 0) THEN
     id := top + 1;

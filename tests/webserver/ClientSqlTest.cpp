@@ -49,9 +49,8 @@ TEST_P(ClientSql, InsertsFillNewIdAndNewIdBisWithFreshIdentifiers) {
 }
 
 TEST_P(ClientSql, AnInsertAnswersItsOwnRowOrThatItInsertedNothing) {
-    // The connection's last inserted row is another statement's: customer 777777, just before.
-    ASSERT_EQ(warning(update(
-                  "Insert into tClients (idClient, CliNom, Concession) Values (777777, 'AVANT', 'MER')")),
+    // The connection's last inserted row is another statement's: customer AVANT, just before.
+    ASSERT_EQ(warning(update("Insert into tClients (CliNom, Concession, idClient) Values ('AVANT', 'MER', :NewID)")),
               "");
     const std::string actions = scalar("SELECT count(*) FROM tActions");
     const std::string id = scalar("SELECT min(idClient) FROM tClients");
@@ -59,14 +58,14 @@ TEST_P(ClientSql, AnInsertAnswersItsOwnRowOrThatItInsertedNothing) {
         std::string sql;
         const char* message; // empty: inserted, answering its own row
     } cases[] = {
-        {"INSERT INTO tActions (idAction,idClient) SELECT 1,1 WHERE 1=0", "Aucune ligne insérée"},
+        {"INSERT INTO tActions (idClient, CommentaireAction) SELECT 1, 'rien' WHERE 1=0", "Aucune ligne insérée"},
         {"INSERT INTO tActions (idClient, CommentaireAction) SELECT idClient, 'copie' FROM tClients WHERE "
          "idClient=-4",
          "Aucune ligne insérée"},
         {"INSERT INTO tActions (idAction, idClient) SELECT idAction, idClient FROM tActions WHERE "
          "idAction=(SELECT "
          "min(idAction) FROM tActions) ON CONFLICT DO NOTHING",
-         "Aucune ligne insérée"},
+         "(colonnes) VALUES (valeurs) est acceptée, où idAction reçoit :NewID"},
         {"INSERT INTO tActions (idClient, CommentaireAction) VALUES (" + id + ", 'sans numero')", ""},
     };
     for (const auto& c : cases) {
@@ -82,7 +81,7 @@ TEST_P(ClientSql, AnInsertAnswersItsOwnRowOrThatItInsertedNothing) {
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM tActions"), std::to_string(std::stoi(actions) + 1));
     // An INSERT through AxUpdate says how many rows it inserted, none included.
-    const TXml none = update("INSERT INTO tActions (idAction,idClient) SELECT 1,1 WHERE 1=0");
+    const TXml none = update("INSERT INTO tActions (idClient, CommentaireAction) SELECT 1, 'rien' WHERE 1=0");
     EXPECT_EQ(child(none, "Result", "RowsAffected"), "0");
 }
 
@@ -288,30 +287,32 @@ TEST_P(BusyDatabase, ALockedDatabaseAnswersTheMarkerTheClientRetriesOn) {
     EXPECT_EQ(scalar("SELECT count(*) FROM tClients WHERE CliNom='ATTENTE'"), "1");
 }
 
-// A statement that would change more rows than a record and its lines is rolled back; the sweep of
-// cancelled orders, the one bulk statement of the client, is not.
+// A statement that would change more rows than a record and its lines is rolled back, even one that
+// names its rows as the desk does; the sweep of cancelled orders, the one bulk statement of the
+// client, is not.
 class BlastRadius : public WebServerTest {
     void adjust(ServerOptions& o) override { o.limits.maxChangedRows = 3; }
 };
 
 TEST_P(BlastRadius, AStatementPastTheLimitChangesNothingButTheSweepOfCancelledOrders) {
     const std::string before = fingerprint();
-    // (PostgreSQL refuses "1=1 OR 1" itself, as a type error.)
-    for (const char* statement : {"DELETE * FROM tActions WHERE 1=1 OR idAction>0", "Delete * From [tClients] where idClient>0",
-                                  "Update tVehicles set Acheteur='X' where (TypeVO=1)"}) {
-        SCOPED_TRACE(statement);
-        const TXml refused = update(statement);
-        EXPECT_TRUE(warning(refused).startsWith("Instruction refusée, rien n'a été changé : elle aurait modifié "))
-            << refused.Document.toStdString();
-    }
+    const std::string vehicle =
+        scalar("SELECT idVO FROM [tVO - Frevo] GROUP BY idVO HAVING count(*) > 3 ORDER BY idVO LIMIT 1");
+    ASSERT_NE(vehicle, "");
+    const TXml refused = update("Delete * From [tVO - Frevo] where idVO=" + vehicle);
+    EXPECT_TRUE(warning(refused).startsWith("Instruction refusée, rien n'a été changé : elle aurait modifié "))
+        << refused.Document.toStdString();
     EXPECT_EQ(fingerprint(), before);
 
-    // Four cancelled orders without buyer: more than the limit, swept all the same.
-    for (const char* batch : {"LIMIT 2", "LIMIT 2 OFFSET 2"})
-        EXPECT_EQ(warning(update("Update tVehicles set DateAnnulation=#01/02/2026#, Acheteur=Null where idVO in "
-                                 "(SELECT idVO FROM tVehicles WHERE TypeVO=2 ORDER BY idVO " +
-                                 std::string(batch) + ")")),
+    // Four cancelled orders without buyer, each saved as the desk saves a record: more than the
+    // limit, swept all the same.
+    for (int k = 0; k < 4; ++k) {
+        const std::string order =
+            scalar("SELECT idTVO FROM tVehicles WHERE TypeVO=2 ORDER BY idTVO LIMIT 1 OFFSET " + std::to_string(k));
+        EXPECT_EQ(warning(update("Update tVehicles set DateAnnulation=#01/02/2026#,Acheteur=NULL where (idTVO=" +
+                                 order + ")")),
                   "");
+    }
     const std::string cancelled = "SELECT count(*) FROM tVehicles WHERE TypeVO=2 AND Acheteur IS NULL AND "
                                   "DateAnnulation IS NOT NULL";
     ASSERT_GE(std::stoi(scalar(cancelled)), 4);

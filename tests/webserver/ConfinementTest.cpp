@@ -66,18 +66,18 @@ TEST_P(Confinement, RefusedStatementsChangeNothing) {
         {"AxQuery", "select * from tClients where CliNom='x' -- ", "Instruction SQL incomplète"},
         {"AxUpdate", "Update tClients set CliNom=#13/45/2026# where (idClient=1)", "Date invalide"},
         {"AxUpdate", "Update tClients set idClient=(select min(idClient) from tClients) where (idClient=2)",
-         "Contrainte"},
+         "la colonne idClient de tClients ne se modifie pas"},
         {"AxUpdate", "", "Aucune instruction"},
         {"AxUpdate", std::string(70000, 'x'), "trop longue"},
         // Smuggled in a comment, or behind look-alikes of a semicolon, of keywords and of a table's
         // name (their UTF-8 bytes, percent-encoded, read as the Windows-1252 text they are).
         {"AxUpdate", "Update tClients set CliNom='X' where (idClient=1)/* x */;DELETE FROM Users where 1=1",
          "Une seule instruction"},
-        {"AxUpdate", "Update tClients set CliNom='X' where (idClient=1)%EF%BC%9B DELETE FROM tClients",
+        {"AxUpdate", "Update tClients set CliNom='X' where (idClient=1) and (1=1)%EF%BC%9B DELETE FROM tClients",
          "Erreur de syntaxe SQL"},
         {"AxUpdate", "%EF%BC%A4%EF%BC%A5%EF%BC%AC%EF%BC%A5 * From tClients where idClient=1",
          "Instruction non autorisée"},
-        {"AxUpdate", "Update tCli%D0%B5nts set CliNom='X' where (idClient=1)", "Table inconnue"},
+        {"AxUpdate", "Update tCli%D0%B5nts set CliNom='X' where (idClient=1)", "Table non autorisée"},
     };
     const std::string before = fingerprint();
     for (const auto& c : cases) {
