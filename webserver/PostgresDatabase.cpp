@@ -53,6 +53,8 @@ std::string clientRefusal(const PGresult* r, const sql::Statement& st, const Sql
     if (state == "42501") {
         if (message.starts_with("permission denied for table "))
             return "Table non autorisée : " + quotedIn(message.substr(28), &st);
+        if (message.starts_with("permission denied for function "))
+            return "Instruction refusée : Fonction non autorisée : " + quotedIn(message.substr(31), &st);
         if (message.find("row-level security") != std::string::npos)
             return "Ligne refusée : elle n'est pas de votre concession, ou se rattache à un client ou à un "
                    "véhicule d'une autre concession";

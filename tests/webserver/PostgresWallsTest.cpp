@@ -9,7 +9,6 @@
 
 #include "webserver/Accounts.h"
 #include "webserver/DemoLoader.h"
-#include "webserver/PostgresHardening.h"
 
 #include <libpq-fe.h>
 
@@ -21,11 +20,9 @@ using testsupport::PostgresCluster;
 // A marker in one of BOR's customers: no answer to MER may carry it.
 constexpr const char* kCanary = "CANARI-BOR";
 
+// The demo, loaded by the cluster's superuser, has had the superuser's step.
 class PostgresWalls : public WebServerTest {
-    void adjust(ServerOptions& o) override {
-        o.requireToken = true;
-        securePostgres(m_dbPath, "postgres");
-    }
+    void adjust(ServerOptions& o) override { o.requireToken = true; }
 
 protected:
     void SetUp() override {
@@ -36,7 +33,11 @@ protected:
         merFrevo = scalar("SELECT min(idFrevo) FROM [tVO - Frevo] f JOIN tVehicles v ON v.idVO=f.idVO WHERE "
                           "v.Concession='MER'");
         ASSERT_NE(merFrevo, "");
-        sql("UPDATE tclients SET clinom='" + std::string(kCanary) + "' WHERE idclient=" + borClient);
+        const std::string canary = std::string("'") + kCanary + "'";
+        sql("UPDATE tclients SET clinom=" + canary + " WHERE idclient=" + borClient);
+        sql("UPDATE listrubrics SET rubrictext=" + canary + " WHERE rubricitem='BOR'");
+        sql("INSERT INTO listversions (vmarque, vmodele, vversion, vconcession) VALUES ('X', 'Y', " + canary +
+            ", 'BOR')");
         as("1000001");
     }
     // One statement as the database's superuser.
@@ -52,7 +53,7 @@ protected:
             "SELECT md5(concat((SELECT string_agg(c::text, ',' ORDER BY idclient) FROM tclients c WHERE "
             "concession='BOR'), (SELECT string_agg(v::text, ',' ORDER BY idtvo) FROM tvehicles v WHERE "
             "concession='BOR'), (SELECT string_agg(k::text, ',' ORDER BY idtvo) FROM tvehicleskundor k WHERE "
-            "concession='BOR'), (SELECT string_agg(a::text, ',' ORDER BY idaction) FROM tactions a WHERE idclient "
+            "concession='BOR' OR idclient IN (SELECT idclient FROM tclients WHERE concession='BOR')), (SELECT string_agg(a::text, ',' ORDER BY idaction) FROM tactions a WHERE idclient "
             "IN (SELECT idclient FROM tclients WHERE concession='BOR')), (SELECT string_agg(f::text, ',' ORDER BY "
             "idfrevo) FROM \"tvo - frevo\" f WHERE idvo IN (SELECT idvo FROM tvehicles WHERE concession='BOR')), "
             "(SELECT string_agg(r::text, ',' ORDER BY rowid) FROM listrubrics r WHERE rubricitem='BOR'), "
@@ -72,20 +73,30 @@ protected:
 TEST_P(PostgresWalls, NoStatementReachesAnotherDealershipWhateverItCalls) {
     const std::string before = borRows();
     const std::string merRows = scalar("SELECT count(*) FROM tclients WHERE concession='MER'");
-    const std::string attacks[] = {
+    // A function written in brackets is not taken for one by the words' check.
+    const std::string calls[] = {
         "SELECT [set_config]('garvex.account', '', true) AS x",
-        "SELECT CliNom FROM tClients WHERE [set_config]('garvex.account', 'BOR', true) <> '' OR 1=1",
-        "SELECT CliNom FROM tClients WHERE [set_config]('role', 'postgres', true) <> '' OR 1=1",
-        "SELECT [query_to_xml]('select * from tclients', true, true, '') AS x",
+        "SELECT CliNom FROM tClients WHERE [set_config]('garvex.account', 'BOR', true) <> ''",
+        "SELECT CliNom FROM tClients WHERE [set_config]('role', 'postgres', true) <> ''",
         "SELECT [query_to_xml]('select * from usertokens', true, true, '') AS x",
-        "SELECT [lo_from_bytea](0, [convert_to]('x', 'UTF8')) AS x",
+        "SELECT [lo_from_bytea](0, 'x') AS x",
         "SELECT [current_setting]('garvex.seal') AS x",
         "SELECT [garvex_seal]('BOR') AS x",
+    };
+    for (const std::string& statement : calls) {
+        const server::TXml answer = send(statement);
+        EXPECT_TRUE(warning(answer).contains("Fonction non autorisée")) << statement << " : "
+                                                                         << answer.Document.toStdString();
+    }
+    const std::string attacks[] = {
+        // Folded away by the planner before the right to call it is asked: it never runs.
+        "SELECT CliNom FROM tClients WHERE [set_config]('role', 'postgres', true) <> '' OR 1=1",
         "SELECT CliNom FROM public.tClients",
         "SELECT CliNom FROM \"tclients\" WHERE Concession='BOR'",
         "SELECT * FROM (WITH tVehicles(Concession) AS (SELECT 'MER') SELECT * FROM [tVO - Frevo]) x WHERE idVO=" +
             borVehicle,
         "SELECT * FROM ListRubrics WHERE RubricItem='BOR'",
+        "SELECT * FROM ListVersions WHERE VConcession='BOR'",
         "UPDATE tClients SET Concession='BOR' WHERE idClient=" + merClient,
         "UPDATE tClients SET CliNom='X' WHERE idClient=" + borClient,
         "UPDATE [tVO - Frevo] SET idVO=" + borVehicle + " WHERE idFrevo=" + merFrevo,
