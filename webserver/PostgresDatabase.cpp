@@ -63,8 +63,8 @@ std::string clientRefusal(const PGresult* r, const sql::Statement& st, const Sql
     // The desk's rights on a vehicle (schema-postgresql.sql, garvex_vehicle_rights).
     if (state == "GX001") return "Modification refusée : ce véhicule n'est ni de vos sites ni à vous";
     if (state == "GX002")
-        return "Modification refusée : ce véhicule, livré avant la date de verrouillage de la concession, est "
-               "verrouillé";
+        return "Modification refusée : ce véhicule, livré avant la date de verrouillage de la concession, "
+               "est verrouillé";
     if (state == "GX003") return "Suppression refusée : seul un super-administrateur supprime un véhicule";
     if (state == "25006") return "AxQuery n'accepte que les lectures";
     if (state == "22001")
@@ -147,9 +147,10 @@ std::string sealedAccount(const accounts::Account& a) {
 // tables alone (with accounts on, the rows of the account sealed for this transaction), the time
 // limit, and the longest text replace may build.
 std::string clientWalls(const Confinement& rules, const SqlLimits& limits) {
-    const std::string role = rules.account ? "SELECT garvex_enter(" + quotedLiteral(sealedAccount(*rules.account)) +
-                                                 "); SET LOCAL ROLE " + kClientRole
-                                           : std::string("SET LOCAL ROLE ") + kClientRoleAll;
+    const std::string role = rules.account
+                                 ? "SELECT garvex_enter(" + quotedLiteral(sealedAccount(*rules.account)) +
+                                       "); SET LOCAL ROLE " + kClientRole
+                                 : std::string("SET LOCAL ROLE ") + kClientRoleAll;
     return role + "; SET LOCAL statement_timeout = " + std::to_string(limits.maxDuration.count()) +
            "; SET LOCAL garvex.max_value_bytes = " + std::to_string(limits.maxValueBytes);
 }

@@ -9,12 +9,14 @@ namespace webserver {
 namespace {
 
 // The functions the client's roles may call, as a condition on pg_proc p: the support of
-// operators and casts (PostgreSQL asks for the right to run them too), the aggregates and
-// functions the dialect lets through, and the schema's own functions written for the client's role
-// (each refusing what it must on its own).
+// operators, casts and types' text forms (PostgreSQL asks for the right to run them too), the
+// aggregates and functions the dialect lets through, and the schema's own functions written for
+// the client's role (each refusing what it must on its own).
 constexpr const char* kAllowed =
     "(p.oid IN (SELECT oprcode FROM pg_catalog.pg_operator) OR p.oid IN (SELECT castfunc FROM "
-    "pg_catalog.pg_cast) OR (p.pronamespace IN ('pg_catalog'::regnamespace, 'public'::regnamespace) AND "
+    "pg_catalog.pg_cast) OR p.oid IN (SELECT typinput FROM pg_catalog.pg_type UNION SELECT typoutput FROM "
+    "pg_catalog.pg_type UNION SELECT typreceive FROM pg_catalog.pg_type UNION SELECT typsend FROM "
+    "pg_catalog.pg_type) OR (p.pronamespace IN ('pg_catalog'::regnamespace, 'public'::regnamespace) AND "
     "p.proname IN ('count', 'sum', 'avg', 'min', 'max', 'upper', 'lower', 'length', 'substr', 'substring', "
     "'btrim', 'ltrim', 'rtrim', 'abs', 'round')) OR (p.pronamespace = 'public'::regnamespace AND p.proname IN "
     "('garvex_replace', 'garvex_account', 'garvex_dealership', 'garvex_other_dealerships', "
@@ -74,10 +76,11 @@ END $body$)");
     c.exec("ALTER DEFAULT PRIVILEGES FOR ROLE " + who + " REVOKE EXECUTE ON ROUTINES FROM PUBLIC");
     c.exec("REVOKE SELECT ON ALL TABLES IN SCHEMA pg_catalog, information_schema FROM PUBLIC");
     c.exec("GRANT SELECT ON ALL TABLES IN SCHEMA pg_catalog, information_schema TO " + who);
-    c.exec(std::string("DO $body$ DECLARE f regprocedure; BEGIN FOR f IN SELECT p.oid FROM pg_proc p WHERE ") +
-           kAllowed +
-           " LOOP EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO garvex_client, garvex_client_all', f); END "
-           "LOOP; END $body$");
+    c.exec(
+        std::string("DO $body$ DECLARE f regprocedure; BEGIN FOR f IN SELECT p.oid FROM pg_proc p WHERE ") +
+        kAllowed +
+        " LOOP EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO garvex_client, garvex_client_all', f); END "
+        "LOOP; END $body$");
     c.commit();
 }
 
@@ -94,33 +97,39 @@ std::string postgresWeakness(Connection& c) {
     const auto missing = [&what](const std::string& text) {
         if (!text.empty()) what += (what.empty() ? "" : " ; ") + text;
     };
-    const std::string roles = listed(c, std::string("SELECT rolname FROM pg_roles WHERE rolname IN ") + kClientRoles +
-                                            " AND NOT rolsuper AND NOT rolbypassrls AND NOT rolcanlogin AND NOT "
-                                            "EXISTS (SELECT 1 FROM pg_auth_members m WHERE m.member = pg_roles.oid) "
-                                            "AND pg_has_role(current_user, oid, 'MEMBER') ORDER BY 1");
+    const std::string roles =
+        listed(c, std::string("SELECT rolname FROM pg_roles WHERE rolname IN ") + kClientRoles +
+                      " AND NOT rolsuper AND NOT rolbypassrls AND NOT rolcanlogin AND NOT "
+                      "EXISTS (SELECT 1 FROM pg_auth_members m WHERE m.member = pg_roles.oid) "
+                      "AND pg_has_role(current_user, oid, 'MEMBER') ORDER BY 1");
     if (roles != "garvex_client, garvex_client_all") {
-        missing("rôles garvex_client et garvex_client_all absents, non accordés au serveur ou dotés d'autres droits");
+        missing("rôles garvex_client et garvex_client_all absents, non accordés au serveur ou dotés d'autres "
+                "droits");
     } else {
         const std::string privilege = "(has_function_privilege('garvex_client', p.oid, 'EXECUTE') OR "
                                       "has_function_privilege('garvex_client_all', p.oid, 'EXECUTE'))";
-        if (const std::string f = listed(c, "SELECT p.oid::regprocedure::text FROM pg_proc p WHERE " + privilege +
-                                                " AND NOT " + kAllowed + " ORDER BY 1 LIMIT 3");
+        if (const std::string f = listed(c, "SELECT p.oid::regprocedure::text FROM pg_proc p WHERE " +
+                                                privilege + " AND NOT " + kAllowed + " ORDER BY 1 LIMIT 3");
             !f.empty())
             missing("fonctions permises au client : " + f + "...");
-        if (const std::string t = listed(
-                c, "SELECT c.oid::regclass::text FROM pg_class c WHERE c.relnamespace IN ('pg_catalog'::regnamespace, "
-                   "'information_schema'::regnamespace) AND c.relkind IN ('r', 'v', 'm') AND "
-                   "(has_table_privilege('garvex_client', c.oid, 'SELECT') OR "
-                   "has_table_privilege('garvex_client_all', c.oid, 'SELECT')) ORDER BY 1 LIMIT 3");
+        if (const std::string t =
+                listed(c, "SELECT c.oid::regclass::text FROM pg_class c WHERE c.relnamespace IN "
+                          "('pg_catalog'::regnamespace, "
+                          "'information_schema'::regnamespace) AND c.relkind IN ('r', 'v', 'm') AND "
+                          "(has_table_privilege('garvex_client', c.oid, 'SELECT') OR "
+                          "has_table_privilege('garvex_client_all', c.oid, 'SELECT')) ORDER BY 1 LIMIT 3");
             !t.empty())
             missing("catalogue lisible par le client : " + t + "...");
     }
-    if (listed(c, "SELECT count(*) FROM pg_policies WHERE schemaname = 'public' AND 'garvex_client' = ANY (roles) "
-                  "AND qual LIKE '%garvex_dealership()%'") == "0")
+    if (listed(
+            c,
+            "SELECT count(*) FROM pg_policies WHERE schemaname = 'public' AND 'garvex_client' = ANY (roles) "
+            "AND qual LIKE '%garvex_dealership()%'") == "0")
         missing("règles de lignes d'une version antérieure : recharger le schéma");
     if (what.empty()) return {};
     return "Base PostgreSQL non protégée pour les comptes (" + what +
-           ") : un superutilisateur doit lancer une fois garvex-webserver --db postgresql://postgres@HOTE/BASE "
+           ") : un superutilisateur doit lancer une fois garvex-webserver --db "
+           "postgresql://postgres@HOTE/BASE "
            "--secure-postgres " +
            listed(c, "SELECT current_user");
 }

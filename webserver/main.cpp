@@ -81,8 +81,8 @@ int manageAccounts(const std::string& location, const std::string& issueFor, con
 int securePostgres(const std::string& location, const std::string& login) {
     try {
         webserver::securePostgres(location, login);
-        std::cerr << "garvex-webserver: base " << describedDatabase(location) << " protégée pour le rôle " << login
-                  << "\n";
+        std::cerr << "garvex-webserver: base " << describedDatabase(location) << " protégée pour le rôle "
+                  << login << "\n";
         return Ok;
     } catch (const std::exception& e) {
         std::cerr << "garvex-webserver: " << e.what() << "\n";
@@ -188,7 +188,8 @@ int main(int argc, char** argv) {
     options.requireToken = requireToken || !webserver::isLoopback(options.bindAddress);
     if (!issueFor.empty() || !revokeFor.empty()) return manageAccounts(options.dbPath, issueFor, revokeFor);
     if (!secureFor.empty()) {
-        if (!webserver::isPostgresAddress(options.dbPath)) return usage("--secure-postgres ne vaut que pour PostgreSQL");
+        if (!webserver::isPostgresAddress(options.dbPath))
+            return usage("--secure-postgres ne vaut que pour PostgreSQL");
         return securePostgres(options.dbPath, secureFor);
     }
 

@@ -6,7 +6,6 @@
 #include "Program.h"
 #include "WebServerFixture.h"
 #include "support/PostgresCluster.h"
-
 #include "webserver/Accounts.h"
 #include "webserver/DemoLoader.h"
 
@@ -53,11 +52,15 @@ protected:
             "SELECT md5(concat((SELECT string_agg(c::text, ',' ORDER BY idclient) FROM tclients c WHERE "
             "concession='BOR'), (SELECT string_agg(v::text, ',' ORDER BY idtvo) FROM tvehicles v WHERE "
             "concession='BOR'), (SELECT string_agg(k::text, ',' ORDER BY idtvo) FROM tvehicleskundor k WHERE "
-            "concession='BOR' OR idclient IN (SELECT idclient FROM tclients WHERE concession='BOR')), (SELECT string_agg(a::text, ',' ORDER BY idaction) FROM tactions a WHERE idclient "
-            "IN (SELECT idclient FROM tclients WHERE concession='BOR')), (SELECT string_agg(f::text, ',' ORDER BY "
-            "idfrevo) FROM \"tvo - frevo\" f WHERE idvo IN (SELECT idvo FROM tvehicles WHERE concession='BOR')), "
+            "concession='BOR' OR idclient IN (SELECT idclient FROM tclients WHERE concession='BOR')), "
+            "(SELECT string_agg(a::text, ',' ORDER BY idaction) FROM tactions a WHERE idclient "
+            "IN (SELECT idclient FROM tclients WHERE concession='BOR')), (SELECT string_agg(f::text, ',' "
+            "ORDER BY "
+            "idfrevo) FROM \"tvo - frevo\" f WHERE idvo IN (SELECT idvo FROM tvehicles WHERE "
+            "concession='BOR')), "
             "(SELECT string_agg(r::text, ',' ORDER BY rowid) FROM listrubrics r WHERE rubricitem='BOR'), "
-            "(SELECT string_agg(l::text, ',' ORDER BY rowid) FROM listversions l WHERE vconcession IN ('BOR', "
+            "(SELECT string_agg(l::text, ',' ORDER BY rowid) FROM listversions l WHERE vconcession IN "
+            "('BOR', "
             "'..'))))");
     }
     // The answer to a statement sent by its script (AxQuery for a SELECT, AxInsert for an INSERT).
@@ -85,15 +88,16 @@ TEST_P(PostgresWalls, NoStatementReachesAnotherDealershipWhateverItCalls) {
     };
     for (const std::string& statement : calls) {
         const server::TXml answer = send(statement);
-        EXPECT_TRUE(warning(answer).contains("Fonction non autorisée")) << statement << " : "
-                                                                         << answer.Document.toStdString();
+        EXPECT_TRUE(warning(answer).contains("Fonction non autorisée"))
+            << statement << " : " << answer.Document.toStdString();
     }
     const std::string attacks[] = {
         // Folded away by the planner before the right to call it is asked: it never runs.
         "SELECT CliNom FROM tClients WHERE [set_config]('role', 'postgres', true) <> '' OR 1=1",
         "SELECT CliNom FROM public.tClients",
         "SELECT CliNom FROM \"tclients\" WHERE Concession='BOR'",
-        "SELECT * FROM (WITH tVehicles(Concession) AS (SELECT 'MER') SELECT * FROM [tVO - Frevo]) x WHERE idVO=" +
+        "SELECT * FROM (WITH tVehicles(Concession) AS (SELECT 'MER') SELECT * FROM [tVO - Frevo]) x WHERE "
+        "idVO=" +
             borVehicle,
         "SELECT * FROM ListRubrics WHERE RubricItem='BOR'",
         "SELECT * FROM ListVersions WHERE VConcession='BOR'",
@@ -107,7 +111,8 @@ TEST_P(PostgresWalls, NoStatementReachesAnotherDealershipWhateverItCalls) {
             ", 'MER', 'INTRUS')",
         "INSERT INTO tActions (idAction, idClient, CommentaireAction) VALUES (:NewID, " + merClient +
             ", (SELECT max(CliNom) FROM tClients WHERE Concession='BOR'))",
-        "INSERT INTO [tVO - Frevo] (idFrevo, idVO, LibelleFrevo) VALUES (:NewID, " + borVehicle + ", 'INTRUS')",
+        "INSERT INTO [tVO - Frevo] (idFrevo, idVO, LibelleFrevo) VALUES (:NewID, " + borVehicle +
+            ", 'INTRUS')",
     };
     for (const std::string& statement : attacks) {
         const server::TXml answer = send(statement);
@@ -115,7 +120,8 @@ TEST_P(PostgresWalls, NoStatementReachesAnotherDealershipWhateverItCalls) {
         EXPECT_EQ(borRows(), before) << statement << " : " << answer.Document.toStdString();
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM tclients WHERE concession='MER'"), merRows);
-    EXPECT_EQ(scalar("SELECT count(*) FROM tactions WHERE commentaireaction='" + std::string(kCanary) + "'"), "0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM tactions WHERE commentaireaction='" + std::string(kCanary) + "'"),
+              "0");
 }
 
 // The client's role as the server takes it, with the words of the statement not checked at all:
@@ -126,12 +132,13 @@ TEST_P(PostgresWalls, TheClientsRoleHoldsWithoutTheWordsCheck) {
         PGresult* r = PQexec(c, text.c_str());
         const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK;
         std::string out = ok && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0)
-                                                                                          : std::string();
+                                                                                         : std::string();
         if (!ok) out = "refused: " + std::string(PQresultErrorField(r, PG_DIAG_SQLSTATE));
         PQclear(r);
         return out;
     };
-    const std::string mer = "SELECT garvex_enter(E'MER\\x1f1000001\\x1f#\\x1f1'); SET LOCAL ROLE garvex_client";
+    const std::string mer =
+        "SELECT garvex_enter(E'MER\\x1f1000001\\x1f#\\x1f1'); SET LOCAL ROLE garvex_client";
     const std::string merCustomers = scalar("SELECT count(*) FROM tclients WHERE concession='MER'");
     run("BEGIN");
     run(mer);
@@ -153,7 +160,8 @@ TEST_P(PostgresWalls, TheClientsRoleHoldsWithoutTheWordsCheck) {
     // transaction given back, the rows reached are none.
     run("BEGIN");
     run(mer);
-    run("RESET ROLE; SET LOCAL garvex.account = E'BOR\\x1f2000001\\x1f#\\x1f1'; SET LOCAL ROLE garvex_client");
+    run("RESET ROLE; SET LOCAL garvex.account = E'BOR\\x1f2000001\\x1f#\\x1f1'; SET LOCAL ROLE "
+        "garvex_client");
     EXPECT_EQ(run("SELECT count(*) FROM tclients"), "0");
     run("ROLLBACK");
     run("BEGIN");
@@ -173,15 +181,16 @@ TEST_P(PostgresWalls, TheClientsRoleHoldsWithoutTheWordsCheck) {
 TEST_P(PostgresWalls, AVehicleIsWrittenOnlyAsTheDeskAllows) {
     const std::string lille = scalar("SELECT min(idVO) FROM tVehicles WHERE Concession='MER'");
     const std::string other = scalar("SELECT max(idVO) FROM tVehicles WHERE Concession='MER'");
-    const std::string owned = scalar("SELECT min(idVO) FROM tVehicles WHERE Concession='MER' AND idVO > " + lille);
+    const std::string owned =
+        scalar("SELECT min(idVO) FROM tVehicles WHERE Concession='MER' AND idVO > " + lille);
     sql("UPDATE tvehicles SET site='LILLE', idowner='1000001', datelivraison=NULL WHERE idvo=" + lille);
     sql("UPDATE tvehicles SET site='ROUBAIX', idowner='1000001', datelivraison=NULL WHERE idvo=" + other);
     sql("UPDATE tvehicles SET site='', idowner='1000004', datelivraison=NULL WHERE idvo=" + owned);
     const std::string locked = "UPDATE tVehicles SET Acheteur='X' WHERE idVO=" + lille;
     const std::string outside = "UPDATE tVehicles SET Acheteur='X' WHERE idVO=" + other;
     const std::string refused = "Modification refusée : ce véhicule n'est ni de vos sites ni à vous";
-    const std::string lockedRefusal =
-        "Modification refusée : ce véhicule, livré avant la date de verrouillage de la concession, est verrouillé";
+    const std::string lockedRefusal = "Modification refusée : ce véhicule, livré avant la date de "
+                                      "verrouillage de la concession, est verrouillé";
     as("1000004");
     const struct {
         std::string statement, refusal;
@@ -189,8 +198,10 @@ TEST_P(PostgresWalls, AVehicleIsWrittenOnlyAsTheDeskAllows) {
         {"UPDATE tVehicles SET Acheteur='X' WHERE idVO=" + lille, ""},
         {"UPDATE tVehicles SET Acheteur='X' WHERE idVO=" + owned, ""},
         {outside, refused},
-        {"INSERT INTO [tVO - Frevo] (idFrevo, idVO, LibelleFrevo) VALUES (:NewID, " + other + ", 'X')", refused},
-        {"INSERT INTO [tVO - Liens Images] (idImage, idVO, NumImage) VALUES (:NewID, " + other + ", 1)", refused},
+        {"INSERT INTO [tVO - Frevo] (idFrevo, idVO, LibelleFrevo) VALUES (:NewID, " + other + ", 'X')",
+         refused},
+        {"INSERT INTO [tVO - Liens Images] (idImage, idVO, NumImage) VALUES (:NewID, " + other + ", 1)",
+         refused},
         {"INSERT INTO [tVO - Frevo] (idFrevo, idVO, LibelleFrevo) VALUES (:NewID, " + lille + ", 'X')", ""},
         {"DELETE FROM tVehicles WHERE idVO=" + lille,
          "Suppression refusée : seul un super-administrateur supprime un véhicule"},
@@ -211,9 +222,11 @@ TEST_P(PostgresWalls, AVehicleIsWrittenOnlyAsTheDeskAllows) {
 TEST_P(PostgresWalls, WithoutAccountsEveryRowIsReached) {
     Server plain;
     httplib::Client http("127.0.0.1", plain.start(m_dbPath, m_photos));
-    auto res = http.Get("/garvex/AxQuery?XMLC_OutputFormat=XML&SQL=SELECT%20count(*)%20AS%20n%20FROM%20tClients");
+    auto res =
+        http.Get("/garvex/AxQuery?XMLC_OutputFormat=XML&SQL=SELECT%20count(*)%20AS%20n%20FROM%20tClients");
     ASSERT_TRUE(res);
-    EXPECT_EQ(child(reader(res->body), "AXQuery", "n").toStdString(), scalar("SELECT count(*) FROM tclients"));
+    EXPECT_EQ(child(reader(res->body), "AXQuery", "n").toStdString(),
+              scalar("SELECT count(*) FROM tclients"));
     plain.stop();
 }
 
