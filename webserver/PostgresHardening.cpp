@@ -18,7 +18,8 @@ constexpr const char* kAllowed =
     "pg_catalog.pg_type UNION SELECT typreceive FROM pg_catalog.pg_type UNION SELECT typsend FROM "
     "pg_catalog.pg_type) OR (p.pronamespace IN ('pg_catalog'::regnamespace, 'public'::regnamespace) AND "
     "p.proname IN ('count', 'sum', 'avg', 'min', 'max', 'upper', 'lower', 'length', 'substr', 'substring', "
-    "'btrim', 'ltrim', 'rtrim', 'abs', 'round')) OR (p.pronamespace = 'public'::regnamespace AND p.proname IN "
+    "'btrim', 'ltrim', 'rtrim', 'abs', 'round')) OR (p.pronamespace = 'public'::regnamespace AND p.proname "
+    "IN "
     "('garvex_replace', 'garvex_account', 'garvex_dealership', 'garvex_other_dealerships', "
     "'garvex_vehicle_refusal')))";
 

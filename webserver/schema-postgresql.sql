@@ -206,7 +206,7 @@ BEGIN
     END LOOP;
   END IF;
   IF why IS NOT NULL THEN
-    RAISE EXCEPTION 'vehicle write refused' USING ERRCODE = why;
+    RAISE EXCEPTION 'écriture refusée sur ce véhicule' USING ERRCODE = why;
   END IF;
   RETURN coalesce(NEW, OLD);
 END $body$;

@@ -113,6 +113,8 @@ TEST_P(PostgresWalls, NoStatementReachesAnotherDealershipWhateverItCalls) {
             ", (SELECT max(CliNom) FROM tClients WHERE Concession='BOR'))",
         "INSERT INTO [tVO - Frevo] (idFrevo, idVO, LibelleFrevo) VALUES (:NewID, " + borVehicle +
             ", 'INTRUS')",
+        "INSERT INTO tVehicles (idTVO, idVO, Concession) VALUES (:NewID, " + borVehicle +
+            ", 'MER') ON CONFLICT (idVO) DO UPDATE SET Acheteur='INTRUS'",
     };
     for (const std::string& statement : attacks) {
         const server::TXml answer = send(statement);
