@@ -3,6 +3,7 @@
 #include "webserver/DemoGenerator.h"
 #include "webserver/EmbeddedData.h"
 #include "webserver/PostgresDatabase.h"
+#include "webserver/PostgresHardening.h"
 #include "webserver/PostgresSchema.h"
 #include "webserver/SqliteDatabase.h"
 #include "webserver/Text.h"
@@ -171,6 +172,9 @@ void createPostgresDemo(const DemoOptions& options) {
         pg.exec(postgresSchema());
         copyInto(pg, staging.string());
         pg.commit();
+        // Loaded by a superuser, the demo gets the superuser's step at once, for that user.
+        auto q = pg.query("SELECT current_user FROM pg_roles WHERE rolname = current_user AND rolsuper");
+        if (q.step()) securePostgres(options.dbPath, q.text(0));
     } catch (...) {
         pg.rollback();
         removeDatabase(staging.string());

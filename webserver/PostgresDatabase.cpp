@@ -5,6 +5,7 @@
 #include "webserver/PostgresSchema.h"
 #include "webserver/Text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <libpq-fe.h>
 
@@ -52,11 +53,19 @@ std::string clientRefusal(const PGresult* r, const sql::Statement& st, const Sql
     if (state == "42501") {
         if (message.starts_with("permission denied for table "))
             return "Table non autorisée : " + quotedIn(message.substr(28), &st);
+        if (message.starts_with("permission denied for function "))
+            return "Instruction refusée : Fonction non autorisée : " + quotedIn(message.substr(31), &st);
         if (message.find("row-level security") != std::string::npos)
             return "Ligne refusée : elle n'est pas de votre concession, ou se rattache à un client ou à un "
                    "véhicule d'une autre concession";
         return "Instruction refusée : " + message;
     }
+    // The desk's rights on a vehicle (schema-postgresql.sql, garvex_vehicle_rights).
+    if (state == "GX001") return "Modification refusée : ce véhicule n'est ni de vos sites ni à vous";
+    if (state == "GX002")
+        return "Modification refusée : ce véhicule, livré avant la date de verrouillage de la concession, "
+               "est verrouillé";
+    if (state == "GX003") return "Suppression refusée : seul un super-administrateur supprime un véhicule";
     if (state == "25006") return "AxQuery n'accepte que les lectures";
     if (state == "22001")
         return "Texte trop long : une valeur calculée par l'instruction dépasse " +
@@ -114,11 +123,36 @@ private:
     int m_row = -1;
 };
 
-// A text as a SQL literal, for the settings set with SET (which takes no parameter).
+// A text as a SQL literal, for the statements sent with SET (which takes no parameter).
 std::string quotedLiteral(std::string_view text) {
     std::string out = "'";
     for (const char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
     return out + "'";
+}
+
+// The account as garvex_enter seals it: dealership, user, sites, "1" for SUPERADMINS, \x1f apart
+// (a \x1f inside a value would shift the fields: it becomes a blank).
+std::string sealedAccount(const accounts::Account& a) {
+    std::string out;
+    bool first = true;
+    for (std::string field : {a.dealership, a.user, a.sites, std::string(a.superAdmin() ? "1" : "0")}) {
+        std::replace(field.begin(), field.end(), '\x1f', ' ');
+        out += (first ? "" : "\x1f") + field;
+        first = false;
+    }
+    return out;
+}
+
+// The database's own walls, in one round trip: the client's role, which reads and writes its
+// tables alone (with accounts on, the rows of the account sealed for this transaction), the time
+// limit, and the longest text replace may build.
+std::string clientWalls(const Confinement& rules, const SqlLimits& limits) {
+    const std::string role = rules.account
+                                 ? "SELECT garvex_enter(" + quotedLiteral(sealedAccount(*rules.account)) +
+                                       "); SET LOCAL ROLE " + kClientRole
+                                 : std::string("SET LOCAL ROLE ") + kClientRoleAll;
+    return role + "; SET LOCAL statement_timeout = " + std::to_string(limits.maxDuration.count()) +
+           "; SET LOCAL garvex.max_value_bytes = " + std::to_string(limits.maxValueBytes);
 }
 
 class PostgresClientStatement final : public ClientStatement {
@@ -146,13 +180,7 @@ public:
         if (st.kind == sql::StatementKind::Insert && st.newIds.empty())
             m_text += " RETURNING " + sql::quoteName(keyColumn(st.table), sql::Dialect::Postgres);
         m_values.resize(st.newIds.size());
-        // The database's own walls, in one round trip: the role of the client's tables, the time
-        // limit, the longest text replace may build, and the row policies' dealership (none set,
-        // every row: accounts off).
-        c.exec(std::string("SET LOCAL ROLE ") + kClientRole +
-               "; SET LOCAL statement_timeout = " + std::to_string(limits.maxDuration.count()) +
-               "; SET LOCAL garvex.max_value_bytes = " + std::to_string(limits.maxValueBytes) +
-               "; SET LOCAL garvex.dealership = " + quotedLiteral(rules.dealership()));
+        c.exec(clientWalls(rules, limits));
         m_deadline = std::chrono::steady_clock::now() + limits.maxDuration;
     }
     ~PostgresClientStatement() override { PQclear(m_result); }
@@ -339,7 +367,8 @@ PGresult* PostgresConnection::run(const std::string& text, const Values& values,
     for (const auto& v : values)
         params.push_back(v ? v->c_str() : nullptr);
     const auto send = [&]() -> PGresult* {
-        if (!prepared && params.empty()) return PQexec(m_conn, text.c_str()); // may hold several statements
+        // PQexec may run several statements: the server's own text only, never the client's.
+        if (!prepared && params.empty() && !client) return PQexec(m_conn, text.c_str());
         if (!prepared)
             return PQexecParams(m_conn, text.c_str(), static_cast<int>(params.size()), nullptr, params.data(),
                                 nullptr, nullptr, 0);

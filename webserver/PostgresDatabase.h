@@ -13,8 +13,10 @@ struct pg_result;
 
 namespace webserver {
 
-// The role the client's statements run under.
+// The roles the client's statements run under: with accounts on (the rows of the account the
+// server seals for the transaction), and without (every row).
 inline constexpr const char* kClientRole = "garvex_client";
+inline constexpr const char* kClientRoleAll = "garvex_client_all";
 
 class PostgresConnection final : public Connection {
 public:

@@ -4,6 +4,7 @@
 #include "webserver/Accounts.h"
 #include "webserver/Database.h"
 #include "webserver/DemoLoader.h"
+#include "webserver/PostgresHardening.h"
 #include "webserver/Server.h"
 
 #include <csignal>
@@ -31,6 +32,9 @@ const char* kUsage =
     "                    --bind n'est pas une adresse locale)\n"
     "  --issue-token UTILISATEUR   crée un jeton pour cet utilisateur, l'affiche une fois et s'arrête\n"
     "  --revoke-token UTILISATEUR  met fin aux jetons de cet utilisateur et s'arrête\n"
+    "  --secure-postgres RÔLE  (en superutilisateur, une fois par base) retire à PUBLIC les fonctions et\n"
+    "                    le catalogue de PostgreSQL, les rend au rôle RÔLE du serveur et prépare les\n"
+    "                    rôles du client ; sans cela le serveur refuse les comptes sur PostgreSQL\n"
     "  --max-changed-rows N  lignes qu'une instruction UPDATE ou DELETE peut changer (500 par défaut)\n"
     "  --photos DOSSIER  dossier des photos (par défaut : photos/ à côté de la base SQLite,\n"
     "                    photos/ dans le dossier courant pour PostgreSQL)\n"
@@ -73,6 +77,30 @@ int manageAccounts(const std::string& location, const std::string& issueFor, con
     }
 }
 
+// --secure-postgres: the superuser's step, once per database.
+int securePostgres(const std::string& location, const std::string& login) {
+    try {
+        webserver::securePostgres(location, login);
+        std::cerr << "garvex-webserver: base " << describedDatabase(location) << " protégée pour le rôle "
+                  << login << "\n";
+        return Ok;
+    } catch (const std::exception& e) {
+        std::cerr << "garvex-webserver: " << e.what() << "\n";
+        return NoDatabase;
+    }
+}
+
+// With accounts on PostgreSQL, the database must keep the client's statements in their roles:
+// a French sentence saying what to run when it does not; empty when it does.
+std::string accountsRefusal(const std::string& location) {
+    try {
+        auto c = webserver::openConnection(location, std::chrono::milliseconds(5000));
+        return webserver::postgresWeakness(*c);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
 int usage(const std::string& message) {
     std::cerr << "garvex-webserver: " << message << "\n" << kUsage;
     return Usage;
@@ -97,7 +125,7 @@ int main(int argc, char** argv) {
     options.port = 8080;
     bool initDemo = false;
     bool requireToken = false;
-    std::string issueFor, revokeFor;
+    std::string issueFor, revokeFor, secureFor;
     webserver::demo::DemoOptions demo;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -135,6 +163,8 @@ int main(int argc, char** argv) {
             if (!value(issueFor)) return usage("--issue-token attend un identifiant d'utilisateur");
         } else if (arg == "--revoke-token") {
             if (!value(revokeFor)) return usage("--revoke-token attend un identifiant d'utilisateur");
+        } else if (arg == "--secure-postgres") {
+            if (!value(secureFor)) return usage("--secure-postgres attend le rôle PostgreSQL du serveur");
         } else if (arg == "--bind") {
             if (!value(options.bindAddress)) return usage("--bind attend une adresse");
         } else if (arg == "--port") {
@@ -157,6 +187,11 @@ int main(int argc, char** argv) {
 
     options.requireToken = requireToken || !webserver::isLoopback(options.bindAddress);
     if (!issueFor.empty() || !revokeFor.empty()) return manageAccounts(options.dbPath, issueFor, revokeFor);
+    if (!secureFor.empty()) {
+        if (!webserver::isPostgresAddress(options.dbPath))
+            return usage("--secure-postgres ne vaut que pour PostgreSQL");
+        return securePostgres(options.dbPath, secureFor);
+    }
 
     if (initDemo) {
         demo.dbPath = options.dbPath;
@@ -191,6 +226,12 @@ int main(int argc, char** argv) {
         std::cout << ("garvex-webserver: SMS pour " + value("destinataire") + " : " + text + "\n")
                   << std::flush;
     };
+
+    if (options.requireToken && webserver::isPostgresAddress(options.dbPath))
+        if (const std::string why = accountsRefusal(options.dbPath); !why.empty()) {
+            std::cerr << "garvex-webserver: " << why << "\n";
+            return NoDatabase;
+        }
 
     webserver::Server server;
     int port = 0;

@@ -30,8 +30,8 @@ public:
         admin("CREATE DATABASE " + name);
         return address(name);
     }
-    std::string address(const std::string& database) const {
-        return "postgresql://postgres@127.0.0.1:" + std::to_string(m_port) + "/" + database;
+    std::string address(const std::string& database, const std::string& user = "postgres") const {
+        return "postgresql://" + user + "@127.0.0.1:" + std::to_string(m_port) + "/" + database;
     }
     // The server stopped and started again, on the same port and data.
     void stop() {

@@ -296,7 +296,7 @@ TEST(SharedPostgres, TheDatabaseRefusesWhatTheConfinementsWordsLetThrough) {
         {true, Kind::Update, "SELECT clinom INTO TABLE copie FROM tclients", "AxQuery n'accepte que les lectures"},
         {false, Kind::Update, "UPDATE users SET name_ = 'X'", "Table non autorisée : users"},
         {false, Kind::Select, "SELECT set_config('role', 'postgres', false)", "refusée"},
-        {false, Kind::Select, "SELECT query_to_xml('SELECT * FROM users', true, false, '')", "Table non autorisée : users"},
+        {false, Kind::Select, "SELECT query_to_xml('SELECT * FROM users', true, false, '')", "Fonction non autorisée : query_to_xml"},
         {false, Kind::Update, "CREATE TABLE t (a int)", "refusée"},
     };
     auto c = openConnection(db, std::chrono::milliseconds(500));
