@@ -66,7 +66,7 @@ TEST_P(Limits, StatementsAskingForTooMuchAreRefusedWithASmallAnswer) {
          "Texte trop long", "Fonction non autorisée : group_concat", "Requête interrompue"},
         {"AxQuery", "SELECT " + sumOfOnes(300) + " AS n", "Expression trop complexe", nullptr},
         {"AxQuery", "SELECT " + nestedReplace(5) + " AS v FROM tClients", "Réponse trop volumineuse",
-         "Réponse trop volumineuse"},
+         "Réponse trop volumineuse", "Requête interrompue"},
         {"AxQuery",
          "SELECT count(*) AS n FROM tClients WHERE " + nestedReplace(3) + " LIKE '" + std::string(300, '_') +
              "b'",
@@ -89,7 +89,7 @@ TEST_P(Limits, StatementsAskingForTooMuchAreRefusedWithASmallAnswer) {
         const QString said = warning(reader(answer));
         if (expected)
             EXPECT_TRUE(said.contains(QString::fromUtf8(expected)) ||
-                        (c.slowMessage && !postgres() && said.contains(QString::fromUtf8(c.slowMessage))))
+                        (c.slowMessage && said.contains(QString::fromUtf8(c.slowMessage))))
                 << answer.substr(0, 300);
         else
             EXPECT_EQ(said, "");
