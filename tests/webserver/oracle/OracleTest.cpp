@@ -18,7 +18,8 @@ TEST_P(ConfinementOracle, NoStatementOfMerReachesAnotherDealershipsRows) {
         std::string findings;
         for (const Finding& f : r.findings)
             findings += describe(f) + "\n";
-        EXPECT_EQ(findings, "") << "graine " << seed << ", " << r.statements << " instructions";
+        EXPECT_TRUE(r.findings.empty()) << "graine " << seed << ", " << r.statements << " instructions :\n"
+                                        << findings;
     }
 }
 
