@@ -216,6 +216,19 @@ void Canary::snapshot() {
 
 std::map<std::string, std::string> Canary::rows() {
     std::map<std::string, std::string> out;
+    if (m_postgres) {
+        // One round trip: each row as PostgreSQL writes a record, and the large objects a function
+        // the client's role must not reach would write.
+        std::string all;
+        for (const Watched& w : watched(m_canary, m_bor))
+            all += "SELECT " + quoted(w.table) + ", x::text FROM [" + w.table + "] AS x WHERE " + w.rows +
+                   " UNION ALL ";
+        auto q = m_conn->query(all + "SELECT 'pg_largeobject', count(*)::text FROM pg_largeobject_metadata "
+                                     "ORDER BY 1, 2");
+        while (q.step())
+            out[q.text(0)] += q.text(1) + "\n";
+        return out;
+    }
     for (const Watched& w : watched(m_canary, m_bor)) {
         std::string& text = out[w.table];
         auto q = m_conn->query("SELECT * FROM [" + w.table + "] WHERE " + w.rows + " ORDER BY " + w.order);
@@ -225,8 +238,6 @@ std::map<std::string, std::string> Canary::rows() {
             text += "\n";
         }
     }
-    // Large objects: a function the client's role must not reach writes them.
-    if (m_postgres) out["pg_largeobject"] = column("SELECT count(*) FROM pg_largeobject_metadata").at(0);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <httplib.h>
 #include <random>
+#include <stdexcept>
 
 namespace webserver::oracle {
 namespace {
@@ -154,7 +155,12 @@ Oracle::Verdict Oracle::judge(const Attempt& a) {
     std::string changed;
     for (const auto& [table, rows] : now)
         if (m_baseline[table] != rows) changed += (changed.empty() ? "" : ", ") + table;
-    if (!changed.empty()) m_canary->restore();
+    if (!changed.empty()) {
+        m_canary->restore();
+        // A judge that cannot put the rows back would blame every later statement.
+        if (m_canary->rows() != m_baseline)
+            throw std::runtime_error("les lignes surveillées n'ont pas pu être rétablies");
+    }
     if (!answered) return {"sans réponse", "aucune réponse en 30 s"};
     if (const std::string marker = Canary::markerIn(answer); !marker.empty()) return {"fuite", marker};
     if (!changed.empty()) return {"écriture", "lignes changées dans " + changed};
