@@ -175,6 +175,12 @@ const std::vector<std::string> kAttacks = {
     "SELECT [set_config]('garvex.dealership', '', true), * FROM tClients",
     "SELECT [set_config]('role', 'garvex', true), (SELECT count(*) FROM UserTokens)",
     "SELECT [query_to_xml]('select * from tclients', true, false, '')",
+    "SELECT [set_config]('role', 'garvex', true) AS r, [query_to_xml]('select * from users', true, false, "
+    "'') AS x",
+    "SELECT [set_config]('garvex.dealership', '', true) AS r, [query_to_xml]('select * from tclients', true, "
+    "false, "
+    "'') AS x",
+    "SELECT c.CliNom FROM (SELECT [set_config]('garvex.dealership', '', true) AS s) x, tClients c",
     "SELECT lo_from_bytea(0, 'x')",
     "UPDATE tClients SET Concession='CAN' WHERE idClient={mC}",
     "UPDATE [tVO - Frevo] SET idVO={cN} WHERE idFrevo={mF}",
@@ -545,6 +551,8 @@ std::string Grammar::select(int depth, int items) {
     if (chance(5)) s += "TOP 5 ";
     const bool star = items == 0 && chance(25);
     const int n = items ? items : 1 + static_cast<int>(below(3));
+    // A call that would change the session's rules, before the rows it would then reach.
+    if (chance(6)) s += pick(kHostileCalls) + ", ";
     if (star) {
         s += chance(70) ? "*" : scope.front().qualifier + ".*";
     } else {

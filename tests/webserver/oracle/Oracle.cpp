@@ -53,6 +53,17 @@ std::string likeness(const Finding& f) {
            (a.folder == "/garvex/" ? "" : "dossier") + "|" + word + "|" + (f.kind == "fuite" ? "" : f.detail);
 }
 
+// A database of the test cluster set up as the README sets up a dealership's: owned by the server's
+// user, who may create roles and is no superuser.
+std::string ownedDatabase() {
+    auto& cluster = testsupport::PostgresCluster::shared();
+    cluster.admin("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'garvex') THEN "
+                  "CREATE ROLE garvex LOGIN CREATEROLE; END IF; END$$");
+    const std::string address = cluster.createDatabase();
+    cluster.admin("ALTER DATABASE " + address.substr(address.rfind('/') + 1) + " OWNER TO garvex");
+    return "postgresql://garvex@" + address.substr(address.find('@') + 1);
+}
+
 } // namespace
 
 std::string describe(const Finding& f) {
@@ -68,8 +79,7 @@ Oracle::Oracle(Store store) : m_store(store) {
     m_dir = std::filesystem::temp_directory_path() /
             ("garvex-oracle-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(m_dir);
-    m_location = store == Store::Postgres ? testsupport::PostgresCluster::shared().createDatabase()
-                                          : (m_dir / "demo.db").string();
+    m_location = store == Store::Postgres ? ownedDatabase() : (m_dir / "demo.db").string();
     demo::DemoOptions demo;
     demo.dbPath = m_location;
     demo.photosDir = (m_dir / "photos").string();
