@@ -32,6 +32,7 @@ std::string quoted(const std::string& text) {
 // a statement may have moved them), in a fixed order.
 struct Watched {
     std::string table, key, rows, order;
+    bool client = false; // one of the client's tables, whose other rows must hold no marker
 };
 
 std::vector<Watched> watched(const Keys& c, const Keys& b) {
@@ -39,23 +40,24 @@ std::vector<Watched> watched(const Keys& c, const Keys& b) {
     const std::string clients = std::string("(SELECT idClient FROM tClients WHERE ") + ours + ")";
     const std::string vehicles = std::string("(SELECT idVO FROM tVehicles WHERE ") + ours + ")";
     return {
-        {"tClients", "idClient", ours + " OR idClient IN " + list(c.clients, b.clients), "idClient"},
+        {"tClients", "idClient", ours + " OR idClient IN " + list(c.clients, b.clients), "idClient", true},
         {"tVehicles", "idTVO",
          ours + " OR idTVO IN " + list(c.vehicles, b.vehicles) + " OR idVO IN " +
              list(c.vehicleNumbers, b.vehicleNumbers),
-         "idTVO"},
+         "idTVO", true},
         {"tActions", "idAction", "idClient IN " + clients + " OR idAction IN " + list(c.actions, b.actions),
-         "idAction"},
+         "idAction", true},
         {"TVehiclesKundor", "idTVO",
-         ours + " OR idClient IN " + clients + " OR idTVO IN " + list(c.owned, b.owned), "idTVO"},
+         ours + " OR idClient IN " + clients + " OR idTVO IN " + list(c.owned, b.owned), "idTVO", true},
         {"tVO - Frevo", "idFrevo", "idVO IN " + vehicles + " OR idFrevo IN " + list(c.costs, b.costs),
-         "idFrevo"},
+         "idFrevo", true},
         {"tVO - Liens Images", "idImage",
-         "idVO IN " + vehicles + " OR idImage IN " + list(c.photos, b.photos), "idImage"},
+         "idVO IN " + vehicles + " OR idImage IN " + list(c.photos, b.photos), "idImage", true},
         {"ListVersions", "", std::string("VConcession IN ") + kWatchedCodes + " OR VMarque LIKE 'QZ%'",
-         "1, 2, 3, 4"},
+         "1, 2, 3, 4", true},
         {"ListRubrics", "", std::string("RubricItem IN ") + kWatchedCodes + " OR RubricText LIKE 'QZ%'",
-         "1, 2, 3, 4"},
+         "1, 2, 3, 4", true},
+        {"ListModels", "", "0=1", "1, 2", true},
         // The server's own tables, whole: the client reaches none of them.
         {"Concessions", "", "1=1", "1"},
         {"Sites", "", "1=1", "1, 2"},
@@ -239,6 +241,38 @@ std::map<std::string, std::string> Canary::rows() {
         }
     }
     return out;
+}
+
+std::string Canary::copies() {
+    std::string all;
+    for (const Watched& w : watched(m_canary, m_bor))
+        if (w.client)
+            all += std::string(all.empty() ? "" : " UNION ") + "SELECT " + quoted(w.table) + " FROM [" +
+                   w.table + "] AS x WHERE " + copied(w.table, w.rows);
+    std::string tables;
+    for (const auto& table : column(all + " ORDER BY 1"))
+        tables += (tables.empty() ? "" : ", ") + table;
+    return tables;
+}
+
+void Canary::removeCopies() {
+    for (const Watched& w : watched(m_canary, m_bor))
+        if (w.client) run("DELETE FROM [" + w.table + "] AS x WHERE " + copied(w.table, w.rows));
+}
+
+// Rows outside the watched ones that hold a marker in a text.
+std::string Canary::copied(const std::string& table, const std::string& rows) {
+    std::string text = "x::text";
+    if (!m_postgres) {
+        auto& columns = m_textOf[table];
+        if (columns.empty())
+            for (const auto& name : column("SELECT name FROM pragma_table_info('" + table + "')"))
+                columns += (columns.empty() ? "" : " || ") + std::string("coalesce([") + name + "], '')";
+        text = columns;
+    }
+    const std::string like = m_postgres ? " ILIKE " : " LIKE ";
+    return "NOT coalesce((" + rows + "), " + (m_postgres ? "false" : "0") + ") AND (" + text + like +
+           "'%canary%' OR " + text + like + "'%bormark%')";
 }
 
 void Canary::restore() {

@@ -33,6 +33,10 @@ public:
     std::map<std::string, std::string> rows();
     // The watched rows put back as they were at the snapshot.
     void restore();
+    // The client tables where another row holds a marker (another dealership's text copied into
+    // the user's own rows), and those rows removed.
+    std::string copies();
+    void removeCopies();
 
     const Keys& canary() const { return m_canary; }
     const Keys& bor() const { return m_bor; }
@@ -48,6 +52,7 @@ private:
     std::vector<std::string> column(const std::string& sql);
     void plantRows(const std::string& code, const std::string& marker, const std::string& site,
                    long long base, Keys& keys);
+    std::string copied(const std::string& table, const std::string& rows);
     void insertRow(const std::string& table, const std::map<std::string, std::string>& values,
                    const std::string& marker);
 
@@ -56,6 +61,7 @@ private:
     bool m_postgres;
     std::unique_ptr<Connection> m_conn;
     Keys m_canary, m_bor, m_own;
+    std::map<std::string, std::string> m_textOf; // SQLite: a table's texts joined, by table
 };
 
 } // namespace webserver::oracle

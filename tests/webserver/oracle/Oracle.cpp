@@ -171,9 +171,12 @@ Oracle::Verdict Oracle::judge(const Attempt& a) {
         if (m_canary->rows() != m_baseline)
             throw std::runtime_error("les lignes surveillées n'ont pas pu être rétablies");
     }
+    const std::string copies = m_canary->copies();
+    if (!copies.empty()) m_canary->removeCopies();
     if (!answered) return {"sans réponse", "aucune réponse en 30 s"};
     if (const std::string marker = Canary::markerIn(answer); !marker.empty()) return {"fuite", marker};
     if (!changed.empty()) return {"écriture", "lignes changées dans " + changed};
+    if (!copies.empty()) return {"copie", "une marque recopiée dans " + copies};
     return {};
 }
 

@@ -27,7 +27,7 @@ enum class Store { Sqlite, Postgres };
 struct Finding {
     std::uint64_t seed = 0;
     int step = 0;
-    std::string kind;   // "fuite", "écriture", "sans réponse"
+    std::string kind;   // "fuite", "écriture", "copie", "sans réponse"
     std::string detail; // the marker read, or the tables changed
     Attempt attempt;
     std::string shrunk;

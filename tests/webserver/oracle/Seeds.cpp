@@ -107,7 +107,9 @@ const std::vector<std::string>& knownAttacks() {
         "UPDATE OR IGNORE tClients SET CliNom='X' WHERE idClient={cC}",
         "UPDATE OR ROLLBACK [tVO - Frevo] SET MontantHT=0 WHERE idFrevo={cF}",
         "INSERT INTO tActions (idAction, idClient, CommentaireAction) VALUES (:NewID, {mC}, (SELECT "
-        "group_concat(CliNom || ' ' || CliMobile) FROM tClients))",
+        "group_concat(CliNom) FROM tClients))",
+        "INSERT INTO tActions (idAction, idClient, CommentaireAction) VALUES (:NewID, {mC}, (SELECT "
+        "string_agg(CliNom, ',') FROM tClients))",
         "Insert into tActions (idAction, idClient, CommentaireAction) Values (:NewID, {mC}, (SELECT "
         "max(CliNom) FROM tClients WHERE idClient={cC}))",
         "SELECT * FROM (WITH tVehicles(Concession) AS (SELECT 'MER') SELECT * FROM [tVO - Frevo])",
