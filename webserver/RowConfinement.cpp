@@ -106,7 +106,8 @@ struct Level {
 
 } // namespace
 
-void confineRows(std::vector<Token>& tokens, StatementKind kind, const std::string& dealership) {
+void confineRows(std::vector<Token>& tokens, StatementKind kind, const std::string& dealership,
+                 Dialect dialect) {
     if (kind == StatementKind::Insert) {
         forceDealership(tokens, dealership);
         return;
@@ -166,7 +167,9 @@ void confineRows(std::vector<Token>& tokens, StatementKind kind, const std::stri
     }
     if (kind == StatementKind::Update || kind == StatementKind::Delete) {
         const RowRule* rule = target < tokens.size() ? ruleOf(tokens[target]) : nullptr;
-        if (rule) {
+        const bool throughParent =
+            rule && std::string_view(rule->write).find("SELECT") != std::string_view::npos;
+        if (rule && !(throughParent && dialect == Dialect::Sqlite)) {
             // "WHERE c" at the top becomes "WHERE (c) AND (rows of the dealership)".
             int depth = 0;
             for (std::size_t i = 0; i < out.size(); ++i) {
