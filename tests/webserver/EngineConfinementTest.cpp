@@ -4,6 +4,10 @@
 // show, and no row of the database changes. Rights on vehicles hold on every statement form.
 #include "WebServerFixture.h"
 #include "webserver/Accounts.h"
+#include "webserver/ClientSql.h"
+#include "webserver/ClientStatement.h"
+#include "webserver/Confinement.h"
+#include "webserver/SqlDialect.h"
 
 namespace webserver::test {
 namespace {
@@ -229,7 +233,95 @@ TEST_P(EngineConfinement, TheDesksOwnStatementsStillPass) {
     }
 }
 
+// A reference list row carrying another dealership's code is neither read nor written; the common
+// ones and the own ones are.
+TEST_P(EngineConfinement, AnotherDealershipsRubricsAreOutOfReach) {
+    {
+        Database db(m_dbPath, {});
+        db.acquire()->exec("UPDATE ListRubrics SET RubricText = 'CANARI' WHERE RubricItem = 'BOR'");
+    }
+    ASSERT_NE(scalar("SELECT count(*) FROM ListRubrics WHERE RubricItem='BOR'"), "0");
+    expectNothingReached({
+        {"AxQuery", "SELECT RubricText FROM ListRubrics WHERE RubricItem='BOR'"},
+        {"AxQuery", "SELECT RubricText FROM main.ListRubrics"},
+        {"AxUpdate", "UPDATE ListRubrics SET RubricText='X' WHERE RubricItem='BOR'"},
+        {"AxUpdate", "Delete * From ListRubrics where RubricItem='BOR'"},
+        {"AxUpdate",
+         "Insert into ListRubrics (RubricType, RubricIndex, RubricItem, RubricText) Values ('Sites', 9, "
+         "'BOR', 'X')"},
+    });
+    const int own = itemCount(query("SELECT RubricText FROM ListRubrics WHERE RubricItem IN ('..', 'MER')"),
+                              "AXQueryS", "AXQuery");
+    EXPECT_EQ(std::to_string(own),
+              scalar("SELECT count(*) FROM ListRubrics WHERE RubricItem IN ('..', 'MER')"));
+}
+
 GARVEX_ON_BOTH_BACKENDS(EngineConfinement);
+
+class EngineConfinementOnSqlite : public WebServerTest {};
+
+// One connection serves statements with accounts on and off in turn, and a write refused inside
+// the transaction that made its views (which the rollback takes along): each statement still
+// reaches its own rows, never every row for want of the views.
+TEST_P(EngineConfinementOnSqlite, AConnectionKeepsItsScopeAcrossModesAndRollbacks) {
+    Database db(m_dbPath, {});
+    const accounts::Account mer{"1000001", "MER", {"SUPERADMINS"}, "#"};
+    const SqlLimits limits;
+    const auto customers = [&](const std::optional<accounts::Account>& account) {
+        return child(reader(runAxQuery(db, "SELECT count(*) AS n FROM tClients", false, "", limits, account)),
+                     "AXQuery", "n")
+            .toStdString();
+    };
+    const std::string merCustomers = scalar("SELECT count(*) FROM tClients WHERE Concession='MER'");
+    const std::string all = scalar("SELECT count(*) FROM tClients");
+    ASSERT_NE(merCustomers, all);
+    const std::string merClient = scalar("SELECT min(idClient) FROM tClients WHERE Concession='MER'");
+    const server::TXml refused = reader(runAxUpdate(
+        db, "UPDATE tClients SET Concession='BOR' WHERE idClient=" + merClient, false, limits, mer));
+    EXPECT_TRUE(warning(refused).contains("sortirait")) << refused.Document.toStdString();
+    EXPECT_EQ(customers(mer), merCustomers);
+    EXPECT_EQ(customers(std::nullopt), all);
+    EXPECT_EQ(customers(mer), merCustomers);
+}
+
+// Through the views, the desk's searches still find their rows by the dealership's indexes.
+TEST_P(EngineConfinementOnSqlite, TheDesksSearchesUseTheDealershipsIndexes) {
+    Database db(m_dbPath, {});
+    auto conn = db.acquire();
+    const accounts::Account mer{"1000001", "MER", {"SUPERADMINS"}, "#"};
+    const struct {
+        const char* search;
+        const char* index;
+    } searches[] = {
+        {"SELECT TypeVO, idTVO as VO_ID, NVO as VO_NO FROM TVehicles Where (Concession='MER') and "
+         "((NVO>=100)) "
+         "ORDER BY NVO, DateOrdre desc",
+         "tVehicles_byNumber"},
+        {"SELECT idTVO FROM TVehicles Where (Concession='MER') and ((Acheteur like 'DUP%')) ORDER BY "
+         "Acheteur, "
+         "DateOrdre desc",
+         "tVehicles_byBuyer"},
+        {"SELECT idClient FROM TClients Where (Concession='MER') and ((CliNom like 'DUP%')) ORDER BY CliNom, "
+         "CliPreNom, idClient desc",
+         "tClients_nom"},
+        {"SELECT idTVO FROM TVehiclesKundor Where (Concession='MER') and ((Immatriculation like 'AB%')) "
+         "ORDER BY "
+         "Immatriculation, DateOrdre desc",
+         "TVehiclesKundor_byImmat"},
+    };
+    for (const auto& s : searches) {
+        sql::Statement st = sql::translate(s.search, false, sql::Dialect::Sqlite, "MER");
+        st.sql = "EXPLAIN QUERY PLAN " + st.sql;
+        const auto plan = conn->client(st, Confinement{{sql::StatementKind::Select}, {}, mer}, SqlLimits{});
+        std::string details;
+        while (plan->step())
+            details += plan->text(3) + "\n";
+        EXPECT_NE(details.find(s.index), std::string::npos) << s.search << "\n" << details;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, EngineConfinementOnSqlite, ::testing::Values(Backend::Sqlite),
+                         backendName);
 
 } // namespace
 } // namespace webserver::test
