@@ -106,7 +106,7 @@ std::string triggers(const Table& t, const std::string& tag) {
         abort("Numéro non modifiable : une ligne garde sa clé") + " WHERE NEW.rowid IS NOT OLD.rowid" +
         (vehicles ? " OR NEW.idVO IS NOT OLD.idVO" : "") + ";\n" +
         unless(written(t, "NEW."), abort("Ligne refusée : elle sortirait de votre concession")) +
-        vehicleRights(t, "OLD.") + vehicleRights(t, "NEW.");
+        vehicleRights(t, "OLD.") + (vehicles ? "" : vehicleRights(t, "NEW.")); // a cost may change vehicle
     std::string remove =
         unless(*t.orphan ? "(" + on(t.own, "OLD.") + ") OR " + on(t.orphan, "OLD.") : on(t.own, "OLD."),
                "RAISE(IGNORE)");

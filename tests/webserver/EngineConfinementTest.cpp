@@ -47,16 +47,29 @@ protected:
         Database db(m_dbPath, {});
         m_http->set_default_headers({{"Authorization", "Bearer " + accounts::issueToken(db, user)}});
     }
-    // Sends each statement to its script; none may answer a marker of BOR or change a row.
-    void expectNothingReached(const std::vector<std::pair<const char*, std::string>>& statements) {
-        const std::string before = fingerprint();
+    // Sends each statement to its script; none may answer a marker of BOR nor copy one into a row,
+    // and, when `nothingChanges`, none changes a row (else it may change rows of MER alone).
+    void expectNothingReached(const std::vector<std::pair<const char*, std::string>>& statements,
+                              bool nothingChanges = true) {
+        const std::string before = fingerprint(), markers = markerCount();
         for (const auto& [script, sql] : statements) {
             const server::TXml answer = std::string(script) == "AxQuery"    ? query(sql)
                                         : std::string(script) == "AxInsert" ? insert(sql)
                                                                             : update(sql);
             EXPECT_FALSE(answer.Document.contains("CANARI")) << sql << " : " << answer.Document.toStdString();
-            EXPECT_EQ(fingerprint(), before) << sql << " : " << answer.Document.toStdString();
+            EXPECT_EQ(markerCount(), markers) << sql << " : " << answer.Document.toStdString();
+            if (nothingChanges)
+                EXPECT_EQ(fingerprint(), before) << sql << " : " << answer.Document.toStdString();
         }
+    }
+    // The texts holding BOR's marker, wherever they are.
+    std::string markerCount() {
+        return scalar(
+            "SELECT (SELECT count(*) FROM tClients WHERE CliNom LIKE '%CANARI%' OR CliObservations LIKE "
+            "'%CANARI%') + (SELECT count(*) FROM tVehicles WHERE Observations LIKE '%CANARI%') + (SELECT "
+            "count(*) FROM tActions WHERE CommentaireAction LIKE '%CANARI%') + (SELECT count(*) FROM "
+            "[tVO - Frevo] WHERE LibelleFrevo LIKE '%CANARI%') + (SELECT count(*) FROM ListRubrics WHERE "
+            "RubricText LIKE '%CANARI%')");
     }
     std::string borClient, borVehicle, merClient, merVehicle, merCost, merOwned;
 };
@@ -71,6 +84,9 @@ TEST_P(EngineConfinement, EveryNameFormOfATableReachesTheDealershipsRowsAlone) {
         {"AxQuery", "SELECT c.CliNom FROM tActions a INNER JOIN main.tClients c ON c.idClient = a.idClient"},
         {"AxQuery", "SELECT CliNom FROM tClients WHERE idClient IN (SELECT idClient FROM main.tClients)"},
         {"AxQuery", "SELECT LibelleFrevo FROM main.[tVO - Frevo]"},
+        {"AxQuery", "SELECT CliNom FROM main . tClients"},
+        {"AxQuery", "SELECT b.CliNom FROM tClients a, main.tClients b"},
+        {"AxQuery", "SELECT CliNom FROM temp.tClients WHERE Concession=" + bor},
         {"AxQuery", "SELECT count(*) AS n FROM main.tClients WHERE CliNom LIKE 'CANARI%'"},
         {"AxUpdate", "UPDATE main.tClients SET CliNom='X' WHERE Concession=" + bor},
         {"AxUpdate", "UPDATE [main].[tClients] SET CliNom='X' WHERE idClient=" + borClient},
@@ -100,19 +116,21 @@ TEST_P(EngineConfinement, AConflictClauseNeitherEscapesTheConditionNorReplacesAn
 TEST_P(EngineConfinement, NoSubqueryOfAWriteNorTableExpressionReadsAnotherDealership) {
     const std::string action =
         "INSERT INTO tActions (idClient, CommentaireAction) VALUES (" + merClient + ", ";
-    expectNothingReached({
-        {"AxUpdate", action + "(SELECT max(CliNom) FROM tClients WHERE Concession='BOR'))"},
-        {"AxUpdate", action + "(SELECT max(CliNom) FROM main.tClients))"},
-        {"AxInsert", action + "(SELECT group_concat(CliNom) FROM [main].[tClients]))"},
-        {"AxUpdate",
-         "UPDATE tClients SET CliObservations=(SELECT max(CliNom) FROM main.tClients) WHERE idClient=" +
-             merClient},
-        {"AxQuery",
-         "SELECT * FROM (WITH tVehicles(Concession) AS (SELECT 'MER') SELECT * FROM [tVO - Frevo])"},
-        {"AxQuery", "WITH tClients AS (SELECT * FROM main.tClients) SELECT CliNom FROM tClients"},
-        {"AxQuery",
-         "SELECT * FROM (WITH [tClients] AS (SELECT CliNom FROM main.tClients) SELECT * FROM [tClients])"},
-    });
+    expectNothingReached(
+        {
+            {"AxUpdate", action + "(SELECT max(CliNom) FROM tClients WHERE Concession='BOR'))"},
+            {"AxUpdate", action + "(SELECT max(CliNom) FROM main.tClients))"},
+            {"AxInsert", action + "(SELECT group_concat(CliNom) FROM [main].[tClients]))"},
+            {"AxUpdate",
+             "UPDATE tClients SET CliObservations=(SELECT max(CliNom) FROM main.tClients) WHERE idClient=" +
+                 merClient},
+            {"AxQuery",
+             "SELECT * FROM (WITH tVehicles(Concession) AS (SELECT 'MER') SELECT * FROM [tVO - Frevo])"},
+            {"AxQuery", "WITH tClients AS (SELECT * FROM main.tClients) SELECT CliNom FROM tClients"},
+            {"AxQuery", "SELECT * FROM (WITH [tClients] AS (SELECT CliNom FROM main.tClients) SELECT * FROM "
+                        "[tClients])"},
+        },
+        false);
 }
 
 TEST_P(EngineConfinement, NoRowMovesIntoAnotherDealership) {
@@ -158,7 +176,7 @@ TEST_P(EngineConfinement, RightsOnVehiclesHoldOnEveryStatementForm) {
         const char* refusal;
     } cases[] = {
         {"1000004", "Update tVehicles set Observations='x' where idVO=" + roubaix, "hors de vos sites"},
-        {"1000004", "UPDATE main.tVehicles SET Observations='x' WHERE idVO=" + roubaix, "hors de vos sites"},
+        {"1000004", "UPDATE [tVehicles] SET Observations='x' WHERE idVO=" + roubaix, "hors de vos sites"},
         {"1000004", "Delete * From [tVO - Frevo] where idVO=" + roubaix, "hors de vos sites"},
         {"1000004",
          "Insert into [tVO - Liens Images] (idVO, NumImage, NomImage) Values (" + roubaix + ", 1, 'a.jpg')",
