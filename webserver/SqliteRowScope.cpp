@@ -195,7 +195,10 @@ void SqliteRowScope::prepareFor(bool accountsOn) {
     for (const Table& t : kTables) {
         const std::string inner = std::string(t.name) + " " + m_tag;
         if (accountsOn) {
-            script += "CREATE TEMP VIEW " + sql::quoteName(inner) + " AS SELECT r.* FROM main." +
+            // AxInfoEquip keeps the rubrics added from the desk in the order of their rowid, which a
+            // view has not.
+            const char* columns = std::string_view(t.name) == "ListRubrics" ? "r.rowid AS rowid, r.*" : "r.*";
+            script += "CREATE TEMP VIEW " + sql::quoteName(inner) + " AS SELECT " + columns + " FROM main." +
                       sql::quoteName(t.name) + " AS r WHERE " + on(*t.read ? t.read : t.own, "r.") + ";\n" +
                       "CREATE TEMP VIEW " + sql::quoteName(t.name) + " AS SELECT * FROM temp." +
                       sql::quoteName(inner) + ";\n" + triggers(t, m_tag);

@@ -302,6 +302,28 @@ TEST_P(EngineConfinementOnSqlite, AConnectionKeepsItsScopeAcrossModesAndRollback
     EXPECT_EQ(customers(mer), merCustomers);
 }
 
+// The rubrics read as AxInfoEquip reads them, with the account: the own and common ones, in the
+// order they were stored.
+TEST_P(EngineConfinementOnSqlite, RubricsReadThroughTheViewKeepTheirStoredOrder) {
+    Database db(m_dbPath, {});
+    auto conn = db.acquire();
+    const accounts::Account mer{"1000001", "MER", {"SUPERADMINS"}, "#"};
+    sql::Statement st =
+        sql::translate("SELECT RubricItem, rowid AS RubricRow FROM ListRubrics ORDER BY rowid", false);
+    const auto rows =
+        conn->client(st, Confinement{{sql::StatementKind::Select}, {"listrubrics"}, mer}, SqlLimits{});
+    long long last = 0, count = 0;
+    while (rows->step()) {
+        EXPECT_NE(rows->text(0), "BOR");
+        const long long row = std::stoll(rows->text(1));
+        EXPECT_GT(row, last);
+        last = row;
+        ++count;
+    }
+    EXPECT_EQ(std::to_string(count),
+              scalar("SELECT count(*) FROM ListRubrics WHERE RubricItem IN ('..', 'MER')"));
+}
+
 // Through the views, the desk's searches still find their rows by the dealership's indexes.
 TEST_P(EngineConfinementOnSqlite, TheDesksSearchesUseTheDealershipsIndexes) {
     Database db(m_dbPath, {});
