@@ -243,6 +243,17 @@ TEST_P(EngineConfinement, TheDesksOwnStatementsStillPass) {
         {"Delete * From tActions where idAction=" + idAction, "1"},
         {"Delete * From tVehiclesKundor where idTVo=" + merOwned, "1"},
         {"Delete * From [tClients] where idClient=" + id, "1"},
+        {"Insert into ListRubrics (RubricType, RubricIndex, RubricItem, RubricText) Values ('Couleur', 0, "
+         "'..' "
+         ",'Vert d''eau')",
+         "1"},
+        {"Delete * From ListRubrics where RubricType='Couleur' and RubricText='Vert d''eau'", "1"},
+        {"Insert into ListVersions (VMarque, VModele, VVersion, VConcession) Values ('VELDA', 'VALO', 'V6', "
+         "'MER')",
+         "1"},
+        {"Delete * From ListVersions where VMarque='VELDA' and VModele='VALO' and VVersion='V6' and "
+         "VConcession='MER'",
+         "1"},
     };
     for (const auto& w : writes) {
         const server::TXml answer = update(w.sql);
