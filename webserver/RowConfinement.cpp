@@ -195,6 +195,11 @@ std::string insertedRowCheck(const std::string& table, Dialect dialect) {
     if (name == "tactions")
         return "SELECT 1 FROM tActions a JOIN tClients c ON c.idClient = a.idClient WHERE a.idAction = ? AND "
                "c.Concession = ?";
+    // An owned vehicle carries its own dealership, and shows in its customer's record: both must agree.
+    if (name == "tvehicleskundor")
+        return "SELECT 1 FROM TVehiclesKundor k JOIN tClients c ON c.idClient = k.idClient WHERE k.idTVO = ? "
+               "AND "
+               "c.Concession = ?";
     const char* key = name == "tvo - frevo" ? "idFrevo" : name == "tvo - liens images" ? "idImage" : nullptr;
     if (!key) return {};
     return "SELECT 1 FROM " + quoteName(table, dialect) + " x JOIN tVehicles v ON v.idVO = x.idVO WHERE x." + key +

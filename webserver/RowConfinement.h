@@ -18,7 +18,8 @@ namespace webserver::sql {
 void confineRows(std::vector<Token>& tokens, StatementKind kind, const std::string& dealership,
                  Dialect dialect);
 
-// For a table whose rows reach their dealership through a vehicle or a customer: a SELECT of the
+// For a table whose rows reach their dealership through a vehicle or a customer (an owned vehicle
+// also through its customer): a SELECT of the
 // server's own SQL that answers a row when the row of key "?" belongs to the dealership "?", to be
 // run after the INSERT; empty for other tables.
 std::string insertedRowCheck(const std::string& table, Dialect dialect);
