@@ -28,8 +28,9 @@ std::string frenchMessage(std::string_view message) {
 } // namespace
 
 SqliteClientStatement::SqliteClientStatement(sqlite3* db, const std::string& sqliteText,
-                                             const Confinement& rules, const SqlLimits& limits)
-    : m_db(db), m_limits(limits) {
+                                             const Confinement& rules, const SqlLimits& limits,
+                                             SqliteRowScope& scope)
+    : m_db(db), m_scope(scope), m_limits(limits) {
     // Limits of the connection, checked while compiling (length, depth) and running (values).
     const int sqlLength = static_cast<int>(4 * limits.maxStatementBytes); // room for the translation
     sqlite3_limit(m_db, SQLITE_LIMIT_SQL_LENGTH, sqlLength);
@@ -37,7 +38,7 @@ SqliteClientStatement::SqliteClientStatement(sqlite3* db, const std::string& sql
     sqlite3_limit(m_db, SQLITE_LIMIT_EXPR_DEPTH, limits.maxExpressionDepth);
     sqlite3_limit(m_db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, limits.maxLikePatternBytes);
     {
-        ConfinementGuard guard(m_db, rules);
+        ConfinementGuard guard(m_db, rules, rules.account ? &scope.privateNames() : nullptr);
         const int rc = sqlite3_prepare_v2(m_db, sqliteText.c_str(), static_cast<int>(sqliteText.size()), &m_stmt, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_finalize(m_stmt);
@@ -55,6 +56,7 @@ SqliteClientStatement::SqliteClientStatement(sqlite3* db, const std::string& sql
         sqlite3_finalize(m_stmt);
         throw sql::SqlError("AxQuery n'accepte que les lectures");
     }
+    m_scope.enter(rules.account);
     m_deadline = std::chrono::steady_clock::now() + limits.maxDuration;
     m_running.emplace(m_deadline);
     // Every hundred steps: a step that calls a function on a long text takes up to a millisecond.
@@ -64,6 +66,7 @@ SqliteClientStatement::SqliteClientStatement(sqlite3* db, const std::string& sql
 SqliteClientStatement::~SqliteClientStatement() {
     sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
     sqlite3_finalize(m_stmt);
+    m_scope.leave();
 }
 
 int SqliteClientStatement::overtime(void* self) {
@@ -90,6 +93,8 @@ std::string SqliteClientStatement::refusal(int rc) const {
     case SQLITE_NOMEM:
         return "Mémoire du serveur insuffisante pour cette instruction : elle est refusée";
     case SQLITE_CONSTRAINT:
+        // A trigger's refusal is already a sentence for the user.
+        if (rc == SQLITE_CONSTRAINT_TRIGGER) return sqlite3_errmsg(m_db);
         return std::string("Contrainte non respectée : ") + sqlite3_errmsg(m_db);
     }
     const std::string_view message = sqlite3_errmsg(m_db);

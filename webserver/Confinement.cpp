@@ -1,10 +1,12 @@
 #include "webserver/Confinement.h"
 
 #include "webserver/PostgresSchema.h"
+#include "webserver/SqliteRowScope.h"
 #include "webserver/Text.h"
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <sqlite3.h>
 
 namespace webserver {
@@ -25,6 +27,43 @@ bool harmlessFunction(const std::string& name) {
     return kAllowed.count(name) > 0;
 }
 
+// With accounts on and the row scope of SqliteRowScope.h: what may reach the dealership tables.
+// Unset: the ordinary rules decide; empty: allowed; else the refusal.
+std::optional<std::string> scopedVerdict(const std::set<std::string>& scope, bool writing, int action,
+                                         const char* a1, const char* a2, const char* database,
+                                         const char* inner) {
+    const bool ours = inner && scope.count(inner);
+    const auto scoped = [](const char* table) {
+        for (const std::string& t : scopedTables())
+            if (table && lower(t.c_str()) == lower(table)) return true;
+        return false;
+    };
+    switch (action) {
+    case SQLITE_SELECT:
+        // A subquery of a write could read the table written under its own name (main.t), past
+        // the views: the desk's writes name their row by its key.
+        if (writing && !inner)
+            return "Sous-requête refusée dans une écriture : une ligne se désigne par sa clé";
+        return std::nullopt;
+    case SQLITE_READ:
+        if (ours) return "";
+        if (lower(database) == "temp")
+            return scoped(a1) || (a1 && scope.count(a1))
+                       ? ""
+                       : std::string("Table non autorisée : ") + (a1 ? a1 : "");
+        // In a write, with no subquery: the columns of the row written, and the cascades of the
+        // schema's own triggers.
+        if (lower(database) == "main" && scoped(a1) && !writing)
+            return std::string("Table non autorisée : main.") + a1 + " (la nommer sans préfixe)";
+        return std::nullopt;
+    case SQLITE_FUNCTION:
+        if (ours) return "";
+        if (lower(a2).starts_with("garvex_")) return std::string("Fonction non autorisée : ") + a2;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 const std::set<std::string>& clientTables() {
@@ -34,7 +73,8 @@ const std::set<std::string>& clientTables() {
     return kTables;
 }
 
-int authorize(void* context, int action, const char* a1, const char* a2, const char* database, const char*) {
+int authorize(void* context, int action, const char* a1, const char* a2, const char* database,
+              const char* inner) {
     auto& guard = *static_cast<ConfinementGuard*>(context);
     const auto& rules = guard.m_rules;
     const auto& tables = rules.tables.empty() ? clientTables() : rules.tables;
@@ -52,6 +92,11 @@ int authorize(void* context, int action, const char* a1, const char* a2, const c
         if (!tableAllowed(table)) return refuse(std::string("Table non autorisée : ") + (table ? table : ""));
         return SQLITE_OK;
     };
+    if (guard.m_rowScope && rules.account)
+        if (const auto verdict =
+                scopedVerdict(*guard.m_rowScope, !rules.kinds.count(sql::StatementKind::Select), action, a1,
+                              a2, database, inner))
+            return verdict->empty() ? SQLITE_OK : refuse(*verdict);
     // The first use of a table-valued function on a connection (json_each, pragma_table_info...)
     // declares its table, which SQLite checks as an update of the schema table and a read of its
     // rowid. That declaration never runs: let it through, so that the read of the function's own
@@ -108,7 +153,8 @@ void confineTokens(const sql::Statement& statement, const Confinement& rules) {
         const bool call =
             i + 1 < tokens.size() && tokens[i + 1].kind == Tok::Symbol && tokens[i + 1].text == "(";
         const bool tableName = i > 0 && tokens[i - 1].is(Tok::Word, "INTO");
-        if (call && t.kind == Tok::Word && !tableName && !kKeywords.count(asciiUpper(t.text)) &&
+        // A [bracketed] name is never a keyword: before "(" it is a call like any other.
+        if (call && !tableName && (t.kind == Tok::Name || !kKeywords.count(asciiUpper(t.text))) &&
             !kFunctions.count(name))
             throw sql::SqlError("Instruction refusée : Fonction non autorisée : " + t.text);
         if (name.starts_with("pg_") || name == "information_schema" ||
@@ -117,7 +163,9 @@ void confineTokens(const sql::Statement& statement, const Confinement& rules) {
     }
 }
 
-ConfinementGuard::ConfinementGuard(sqlite3* db, const Confinement& rules) : m_db(db), m_rules(rules) {
+ConfinementGuard::ConfinementGuard(sqlite3* db, const Confinement& rules,
+                                   const std::set<std::string>* rowScope)
+    : m_db(db), m_rules(rules), m_rowScope(rowScope) {
     sqlite3_set_authorizer(m_db, authorize, this);
 }
 

@@ -38,9 +38,12 @@ const std::set<std::string>& clientTables();
 void confineTokens(const sql::Statement& statement, const Confinement& rules);
 
 // Installs the authorizer on `db` for the life of the guard; `refusal()` tells what it refused.
+// `rowScope`, with accounts on: the names of the views and triggers that alone may reach the rows
+// of the dealership tables (SqliteRowScope.h). The client's own text reaches those tables only
+// through the views named like them, or as the target of its write, no subquery in it.
 class ConfinementGuard {
 public:
-    ConfinementGuard(sqlite3* db, const Confinement& rules);
+    ConfinementGuard(sqlite3* db, const Confinement& rules, const std::set<std::string>* rowScope = nullptr);
     ~ConfinementGuard();
     ConfinementGuard(const ConfinementGuard&) = delete;
     ConfinementGuard& operator=(const ConfinementGuard&) = delete;
@@ -51,6 +54,7 @@ private:
     friend int authorize(void*, int, const char*, const char*, const char*, const char*);
     sqlite3* m_db;
     const Confinement& m_rules;
+    const std::set<std::string>* m_rowScope;
     std::string m_refusal;
     bool m_declaring = false; // SQLite is declaring a table-valued function's table
 };

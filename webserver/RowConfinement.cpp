@@ -106,7 +106,8 @@ struct Level {
 
 } // namespace
 
-void confineRows(std::vector<Token>& tokens, StatementKind kind, const std::string& dealership) {
+void confineRows(std::vector<Token>& tokens, StatementKind kind, const std::string& dealership,
+                 Dialect dialect) {
     if (kind == StatementKind::Insert) {
         forceDealership(tokens, dealership);
         return;
@@ -166,7 +167,9 @@ void confineRows(std::vector<Token>& tokens, StatementKind kind, const std::stri
     }
     if (kind == StatementKind::Update || kind == StatementKind::Delete) {
         const RowRule* rule = target < tokens.size() ? ruleOf(tokens[target]) : nullptr;
-        if (rule) {
+        const bool throughParent =
+            rule && std::string_view(rule->write).find("SELECT") != std::string_view::npos;
+        if (rule && !(throughParent && dialect == Dialect::Sqlite)) {
             // "WHERE c" at the top becomes "WHERE (c) AND (rows of the dealership)".
             int depth = 0;
             for (std::size_t i = 0; i < out.size(); ++i) {
@@ -191,6 +194,11 @@ std::string insertedRowCheck(const std::string& table, Dialect dialect) {
     const std::string name = asciiLower(table);
     if (name == "tactions")
         return "SELECT 1 FROM tActions a JOIN tClients c ON c.idClient = a.idClient WHERE a.idAction = ? AND "
+               "c.Concession = ?";
+    // An owned vehicle carries its own dealership, and shows in its customer's record: both must agree.
+    if (name == "tvehicleskundor")
+        return "SELECT 1 FROM TVehiclesKundor k JOIN tClients c ON c.idClient = k.idClient WHERE k.idTVO = ? "
+               "AND "
                "c.Concession = ?";
     const char* key = name == "tvo - frevo" ? "idFrevo" : name == "tvo - liens images" ? "idImage" : nullptr;
     if (!key) return {};

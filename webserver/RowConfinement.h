@@ -13,9 +13,13 @@ namespace webserver::sql {
 
 // An INSERT must be "INSERT INTO t (columns) VALUES (values)": a row of a table with a dealership
 // column gets the dealership whatever it says.
-void confineRows(std::vector<Token>& tokens, StatementKind kind, const std::string& dealership);
+// On SQLite, a row written under a vehicle or a customer is judged by the engine (SqliteRowScope.h),
+// which refuses a subquery in a write.
+void confineRows(std::vector<Token>& tokens, StatementKind kind, const std::string& dealership,
+                 Dialect dialect);
 
-// For a table whose rows reach their dealership through a vehicle or a customer: a SELECT of the
+// For a table whose rows reach their dealership through a vehicle or a customer (an owned vehicle
+// also through its customer): a SELECT of the
 // server's own SQL that answers a row when the row of key "?" belongs to the dealership "?", to be
 // run after the INSERT; empty for other tables.
 std::string insertedRowCheck(const std::string& table, Dialect dialect);

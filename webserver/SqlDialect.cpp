@@ -126,6 +126,11 @@ Statement translate(std::string_view accessSql, bool decodeClientEscapes, Dialec
     if (st.kind == StatementKind::Delete && tokens.size() > 1 && isSymbol(tokens[1], "*"))
         tokens.erase(tokens.begin() + 1);
 
+    // "UPDATE OR REPLACE" would delete a row that stands in its way, whoever's, and no trigger
+    // would see it; the desk never sends a conflict clause.
+    if (st.kind == StatementKind::Update && tokens.size() > 1 && tokens[1].is(Tok::Word, "OR"))
+        throw SqlError(
+            "Clause de conflit (UPDATE OR ...) refusée : une modification ne remplace aucune ligne");
     switch (st.kind) {
     case StatementKind::Insert:
         if (tokens.size() < 2 || !tokens[1].is(Tok::Word, "INTO")) throw SqlError("INSERT INTO attendu");
@@ -139,7 +144,17 @@ Statement translate(std::string_view accessSql, bool decodeClientEscapes, Dialec
         break;
     case StatementKind::Select: pushHavingIntoWhere(tokens); break;
     }
-    if (!dealership.empty()) confineRows(tokens, st.kind, dealership);
+    if (!dealership.empty()) {
+        confineRows(tokens, st.kind, dealership, dialect);
+        // On SQLite the client's plain names are views of the dealership's rows
+        // (SqliteRowScope.h); the table it writes is the table itself, whose triggers check
+        // each row.
+        const std::size_t target = st.kind == StatementKind::Update ? 1 : 2;
+        if (!postgres && st.kind != StatementKind::Select && target + 1 < tokens.size() &&
+            !isSymbol(tokens[target + 1], "."))
+            tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(target),
+                          {{Tok::Word, "main"}, {Tok::Symbol, "."}});
+    }
 
     // One number per placeholder: a second :NewID would be a second number in the same slot, which
     // no column could both receive (and SQLite binds one value per name).

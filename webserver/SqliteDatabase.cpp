@@ -80,6 +80,7 @@ SqliteConnection::SqliteConnection(const std::string& path, std::chrono::millise
     sqlite3_busy_timeout(m_db, static_cast<int>(busyTimeout.count()));
     sqlite3_extended_result_codes(m_db, 1);
     installBoundedFunctions(m_db);
+    m_scope = std::make_unique<SqliteRowScope>(m_db);
     try {
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
@@ -98,7 +99,8 @@ Cursor& SqliteConnection::cursor(const std::string& sql) {
     auto it = m_cache.find(sql);
     if (it == m_cache.end()) {
         sqlite3_stmt* stmt = nullptr;
-        const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()),
+        const std::string text = onMainTables(sql);
+        const int rc = sqlite3_prepare_v3(m_db, text.c_str(), static_cast<int>(text.size()),
                                           SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
         if (rc != SQLITE_OK) fail(m_db, rc, "Requête interne invalide");
         it = m_cache.emplace(sql, std::make_unique<SqliteCursor>(m_db, stmt)).first;
@@ -133,7 +135,8 @@ void SqliteConnection::rollback() noexcept {
 
 std::unique_ptr<ClientStatement> SqliteConnection::client(const sql::Statement& statement,
                                                           const Confinement& rules, const SqlLimits& limits) {
-    return std::make_unique<SqliteClientStatement>(m_db, statement.sql, rules, limits);
+    m_scope->prepareFor(rules.account.has_value());
+    return std::make_unique<SqliteClientStatement>(m_db, statement.sql, rules, limits, *m_scope);
 }
 
 long long SqliteConnection::nextId(const std::string& table, const std::string& column) {

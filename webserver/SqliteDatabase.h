@@ -4,6 +4,7 @@
 #include "webserver/BoundedFunctions.h"
 #include "webserver/ClientStatement.h"
 #include "webserver/Database.h"
+#include "webserver/SqliteRowScope.h"
 
 #include <optional>
 #include <unordered_map>
@@ -33,6 +34,7 @@ protected:
 
 private:
     sqlite3* m_db = nullptr;
+    std::unique_ptr<SqliteRowScope> m_scope;
     std::unordered_map<std::string, std::unique_ptr<Cursor>> m_cache;
 };
 
@@ -41,8 +43,9 @@ std::string formatColumn(sqlite3_stmt* stmt, int column);
 
 class SqliteClientStatement final : public ClientStatement {
 public:
+    // The statement's account is the row scope's while it lives.
     SqliteClientStatement(sqlite3* db, const std::string& sqliteText, const Confinement& rules,
-                          const SqlLimits& limits);
+                          const SqlLimits& limits, SqliteRowScope& scope);
     ~SqliteClientStatement() override;
 
     void bindNewId(const sql::NewIdSlot& slot, long long id) override;
@@ -58,6 +61,7 @@ private:
     // The French reason of a failed compile or step.
     std::string refusal(int rc) const;
     sqlite3* m_db;
+    SqliteRowScope& m_scope;
     sqlite3_stmt* m_stmt = nullptr;
     const SqlLimits& m_limits;
     std::chrono::steady_clock::time_point m_deadline;
