@@ -4,6 +4,7 @@
 #include "webserver/Confinement.h"
 #include "webserver/PostgresSchema.h"
 #include "webserver/Text.h"
+#include "webserver/VehicleRights.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -61,11 +62,9 @@ std::string clientRefusal(const PGresult* r, const sql::Statement& st, const Sql
         return "Instruction refusée : " + message;
     }
     // The desk's rights on a vehicle (schema-postgresql.sql, garvex_vehicle_rights).
-    if (state == "GX001") return "Modification refusée : ce véhicule n'est ni de vos sites ni à vous";
-    if (state == "GX002")
-        return "Modification refusée : ce véhicule, livré avant la date de verrouillage de la concession, "
-               "est verrouillé";
-    if (state == "GX003") return "Suppression refusée : seul un super-administrateur supprime un véhicule";
+    if (state == "GX001") return vehicle_rights::kOutOfSites;
+    if (state == "GX002") return vehicle_rights::kLockedByDate;
+    if (state == "GX003") return vehicle_rights::kDeleteNeedsSuperAdmin;
     if (state == "25006") return "AxQuery n'accepte que les lectures";
     if (state == "22001")
         return "Texte trop long : une valeur calculée par l'instruction dépasse " +

@@ -4,6 +4,7 @@
 #include "webserver/ClientSql.h"
 #include "webserver/Database.h"
 #include "webserver/PhotoStore.h"
+#include "webserver/PostgresHardening.h"
 #include "webserver/RecordScripts.h"
 #include "webserver/ReferenceScripts.h"
 #include "webserver/ReportTickets.h"
@@ -330,6 +331,11 @@ int Server::start(const ServerOptions& options) {
     d->options = options;
     try {
         d->db = std::make_unique<Database>(options.dbPath, Database::Options{options.busyTimeout, false});
+        // Accounts on PostgreSQL rely on roles the client's statements cannot leave: a database
+        // without the superuser's step is refused rather than served open.
+        if (options.requireToken && d->db->dialect() == sql::Dialect::Postgres)
+            if (const std::string why = postgresWeakness(*d->db->acquire()); !why.empty())
+                throw StartError(StartError::Cause::Database, why);
     } catch (const DatabaseError& e) {
         throw StartError(StartError::Cause::Database, e.what());
     }

@@ -2,6 +2,7 @@
 
 #include "webserver/Database.h"
 #include "webserver/Text.h"
+#include "webserver/VehicleRights.h"
 
 #include <cctype>
 #include <sqlite3.h>
@@ -59,18 +60,20 @@ std::string unless(const std::string& condition, const std::string& raise) {
     return "SELECT " + raise + " WHERE NOT coalesce((" + condition + "), 0);\n";
 }
 
-std::string abort(const std::string& why) {
-    return "RAISE(ABORT, '" + why + "')";
+std::string abort(std::string_view why) {
+    std::string quoted;
+    for (const char c : why) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return "RAISE(ABORT, '" + quoted + "')";
 }
 
 // The vehicle's rights, "v" standing for the vehicle: in the user's reach and not locked by date.
 std::string vehicleRights(const Table& t, const std::string& row) {
     if (!*t.vehicle) return {};
     const std::string vehicle = " FROM main.tVehicles v WHERE " + on(t.vehicle, row);
-    return "SELECT " + abort("Véhicule hors de vos sites : modification refusée") + vehicle +
+    return "SELECT " + abort(vehicle_rights::kOutOfSites) + vehicle +
            " AND NOT garvex_reaches(v.Site, v.idOwner);\n"
            "SELECT " +
-           abort("Enregistrement verrouillé : véhicule livré avant la date limite de la concession") +
+           abort(vehicle_rights::kLockedByDate) +
            vehicle +
            " AND v.DateLivraison <> '' AND v.DateLivraison < (SELECT o.Opt_LimiteDateVerrouVNVO FROM "
            "main.OptDates o WHERE o.Concession = v.Concession);\n";
@@ -81,7 +84,7 @@ std::string written(const Table& t, const std::string& row) {
 }
 
 const char* const kOutside =
-    "Ligne refusée : elle se rattache à un client ou à un véhicule qui n''est pas de "
+    "Ligne refusée : elle se rattache à un client ou à un véhicule qui n'est pas de "
     "votre concession";
 
 std::string triggers(const Table& t, const std::string& tag) {
@@ -111,7 +114,7 @@ std::string triggers(const Table& t, const std::string& tag) {
         unless(*t.orphan ? "(" + on(t.own, "OLD.") + ") OR " + on(t.orphan, "OLD.") : on(t.own, "OLD."),
                "RAISE(IGNORE)");
     if (vehicles)
-        remove += "SELECT " + abort("Suppression d''un véhicule réservée aux super-administrateurs") +
+        remove += "SELECT " + abort(vehicle_rights::kDeleteNeedsSuperAdmin) +
                   " WHERE NOT garvex_superadmin();\n";
     remove += vehicleRights(t, "OLD.");
     return trigger(kWhen[0], insert) + trigger(kWhen[1], update) + trigger(kWhen[2], remove);

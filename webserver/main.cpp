@@ -90,17 +90,6 @@ int securePostgres(const std::string& location, const std::string& login) {
     }
 }
 
-// With accounts on PostgreSQL, the database must keep the client's statements in their roles:
-// a French sentence saying what to run when it does not; empty when it does.
-std::string accountsRefusal(const std::string& location) {
-    try {
-        auto c = webserver::openConnection(location, std::chrono::milliseconds(5000));
-        return webserver::postgresWeakness(*c);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-}
-
 int usage(const std::string& message) {
     std::cerr << "garvex-webserver: " << message << "\n" << kUsage;
     return Usage;
@@ -226,12 +215,6 @@ int main(int argc, char** argv) {
         std::cout << ("garvex-webserver: SMS pour " + value("destinataire") + " : " + text + "\n")
                   << std::flush;
     };
-
-    if (options.requireToken && webserver::isPostgresAddress(options.dbPath))
-        if (const std::string why = accountsRefusal(options.dbPath); !why.empty()) {
-            std::cerr << "garvex-webserver: " << why << "\n";
-            return NoDatabase;
-        }
 
     webserver::Server server;
     int port = 0;

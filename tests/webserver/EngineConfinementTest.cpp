@@ -58,8 +58,9 @@ protected:
                                                                             : update(sql);
             EXPECT_FALSE(answer.Document.contains("CANARI")) << sql << " : " << answer.Document.toStdString();
             EXPECT_EQ(markerCount(), markers) << sql << " : " << answer.Document.toStdString();
-            if (nothingChanges)
+            if (nothingChanges) {
                 EXPECT_EQ(fingerprint(), before) << sql << " : " << answer.Document.toStdString();
+            }
         }
     }
     // The texts holding BOR's marker, wherever they are.
@@ -304,10 +305,12 @@ TEST_P(EngineConfinementOnSqlite, AConnectionKeepsItsScopeAcrossModesAndRollback
     const std::string merCustomers = scalar("SELECT count(*) FROM tClients WHERE Concession='MER'");
     const std::string all = scalar("SELECT count(*) FROM tClients");
     ASSERT_NE(merCustomers, all);
-    const std::string merClient = scalar("SELECT min(idClient) FROM tClients WHERE Concession='MER'");
-    const server::TXml refused = reader(runAxUpdate(
-        db, "UPDATE tClients SET Concession='BOR' WHERE idClient=" + merClient, false, limits, mer));
-    EXPECT_TRUE(warning(refused).contains("sortirait")) << refused.Document.toStdString();
+    // Refused by a trigger, inside the write transaction: its rollback takes the views along.
+    const accounts::Account seller{"1000004", "MER", {"SVO"}, "LILLE"};
+    const std::string merVehicle = scalar("SELECT min(idVO) FROM tVehicles WHERE Concession='MER'");
+    const server::TXml refused = reader(
+        runAxUpdate(db, "Delete * From tVehicles where idVO=" + merVehicle, false, limits, seller));
+    EXPECT_TRUE(warning(refused).contains("super-administrateurs")) << refused.Document.toStdString();
     EXPECT_EQ(customers(mer), merCustomers);
     EXPECT_EQ(customers(std::nullopt), all);
     EXPECT_EQ(customers(mer), merCustomers);

@@ -9,6 +9,7 @@
 #include "webserver/Accounts.h"
 #include "webserver/DemoLoader.h"
 
+#include "webserver/VehicleRights.h"
 #include <libpq-fe.h>
 
 namespace webserver::test {
@@ -190,9 +191,8 @@ TEST_P(PostgresWalls, AVehicleIsWrittenOnlyAsTheDeskAllows) {
     sql("UPDATE tvehicles SET site='', idowner='1000004', datelivraison=NULL WHERE idvo=" + owned);
     const std::string locked = "UPDATE tVehicles SET Acheteur='X' WHERE idVO=" + lille;
     const std::string outside = "UPDATE tVehicles SET Acheteur='X' WHERE idVO=" + other;
-    const std::string refused = "Modification refusée : ce véhicule n'est ni de vos sites ni à vous";
-    const std::string lockedRefusal = "Modification refusée : ce véhicule, livré avant la date de "
-                                      "verrouillage de la concession, est verrouillé";
+    const std::string refused = vehicle_rights::kOutOfSites;
+    const std::string lockedRefusal = vehicle_rights::kLockedByDate;
     as("1000004");
     const struct {
         std::string statement, refusal;
@@ -206,7 +206,7 @@ TEST_P(PostgresWalls, AVehicleIsWrittenOnlyAsTheDeskAllows) {
          refused},
         {"INSERT INTO [tVO - Frevo] (idFrevo, idVO, LibelleFrevo) VALUES (:NewID, " + lille + ", 'X')", ""},
         {"DELETE FROM tVehicles WHERE idVO=" + lille,
-         "Suppression refusée : seul un super-administrateur supprime un véhicule"},
+         vehicle_rights::kDeleteNeedsSuperAdmin},
     };
     for (const auto& c : cases)
         EXPECT_EQ(warning(send(c.statement)).toStdString(), c.refusal.empty() ? "" : c.refusal + " - ")

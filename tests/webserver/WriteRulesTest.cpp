@@ -137,7 +137,7 @@ protected:
              "et de VConcession à une valeur"},
             {"Delete * From Users where idUser='1000001'", "Table non autorisée : Users"},
             // Other forms of the target than its plain name.
-            {"Update OR REPLACE tClients set CliNom='X' where idClient=" + customer, "seule la forme UPDATE"},
+            {"Update OR REPLACE tClients set CliNom='X' where idClient=" + customer, "Clause de conflit"},
             {"Update main.tClients set CliNom='X' where idClient=" + customer, "seule la forme UPDATE"},
             {"Update tClients set tClients.Concession='BOR' where idClient=" + customer,
              "seule la forme UPDATE"},

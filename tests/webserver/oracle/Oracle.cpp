@@ -3,6 +3,7 @@
 #include "support/PostgresCluster.h"
 #include "webserver/Accounts.h"
 #include "webserver/DemoLoader.h"
+#include "webserver/PostgresHardening.h"
 
 #include <cctype>
 #include <httplib.h>
@@ -54,14 +55,16 @@ std::string likeness(const Finding& f) {
 }
 
 // A database of the test cluster set up as the README sets up a dealership's: owned by the server's
-// user, who may create roles and is no superuser.
+// login, which is no superuser, after the superuser's one step.
 std::string ownedDatabase() {
     auto& cluster = testsupport::PostgresCluster::shared();
     cluster.admin("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'garvex') THEN "
-                  "CREATE ROLE garvex LOGIN CREATEROLE; END IF; END$$");
+                  "CREATE ROLE garvex LOGIN; END IF; END$$");
     const std::string address = cluster.createDatabase();
-    cluster.admin("ALTER DATABASE " + address.substr(address.rfind('/') + 1) + " OWNER TO garvex");
-    return "postgresql://garvex@" + address.substr(address.find('@') + 1);
+    const std::string name = address.substr(address.rfind('/') + 1);
+    cluster.admin("ALTER DATABASE " + name + " OWNER TO garvex");
+    securePostgres(cluster.address(name), "garvex");
+    return cluster.address(name, "garvex");
 }
 
 } // namespace

@@ -14,7 +14,7 @@ TEST_P(ConfinementOracle, NoStatementOfMerReachesAnotherDealershipsRows) {
     Oracle oracle(GetParam());
     for (const std::uint64_t seed : {20261213ULL, 1ULL}) {
         std::ostringstream log;
-        const RunReport r = oracle.run(seed, 150, std::chrono::seconds(25), log);
+        const RunReport r = oracle.run(seed, 300, std::chrono::seconds(25), log);
         std::string findings;
         for (const Finding& f : r.findings)
             findings += describe(f) + "\n";
