@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             continue;
         }
         for (const std::string dealership : {"", "MER"}) {
-            const Confinement rules{writing, {}, dealership};
+            std::optional<accounts::Account> account;
+            if (!dealership.empty()) account = accounts::Account{"1000001", dealership, {"SUPERADMINS"}, "#"};
+            const Confinement rules{writing, {}, account};
             try {
                 const sql::Statement pg = sql::translate(text, fromForm, sql::Dialect::Postgres, dealership);
                 confineTokens(pg, rules);
