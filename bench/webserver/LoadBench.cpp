@@ -3,9 +3,12 @@
 // inserts. Each update writes a value no other write uses and reads it back at once; each insert
 // adds an action with a comment of its own. At the end every record and action is checked
 // against the writes that were answered: nothing lost, nothing doubled. Prints the counts and the
-// latency percentiles of each kind of request; exits non-zero on any error.
+// latency percentiles of each kind of request; exits non-zero on any error. With --accounts, the
+// server asks for tokens and each client sends its user's; its writes go to the vehicles within its
+// user's reach (sites, lock date) and to its own dealership's customers.
 //
-//   bench_webserver_load [SECONDS] [CONNECTIONS] [postgresql://... (an empty database)]
+//   bench_webserver_load [--accounts] [SECONDS] [CONNECTIONS] [postgresql://... (an empty database)]
+#include "webserver/Accounts.h"
 #include "webserver/Database.h"
 #include "webserver/DemoLoader.h"
 #include "webserver/Server.h"
@@ -59,6 +62,47 @@ const Identity kIdentities[] = {{"1000001", "MER", 1001, 1120}, {"1000002", "MER
                                 {"1000003", "MER", 1001, 1120}, {"1000005", "MER", 1001, 1120},
                                 {"2000001", "BOR", 1121, 1240}, {"2000002", "BOR", 1121, 1240}};
 
+// What one identity writes: the vehicles it may change, the customers whose actions it adds, and
+// its token when the server asks for one.
+struct Reach {
+    std::vector<int> vehicles, customers;
+    std::string token;
+};
+
+// Accounts off: every vehicle of its dealership's range and customer 80 + the connection's index,
+// as before accounts existed. Accounts on: what its user may write, as the server judges it.
+Reach reachOf(webserver::Database& db, const Identity& who, bool accounts) {
+    Reach r;
+    if (!accounts) {
+        for (int id = who.firstVehicle; id <= who.lastVehicle; ++id)
+            r.vehicles.push_back(id);
+        return r;
+    }
+    r.token = webserver::accounts::issueToken(db, who.user);
+    webserver::accounts::Account user{who.user, who.concession, {}, {}};
+    auto c = db.acquire();
+    {
+        auto q = c->query("SELECT UserSite FROM Users WHERE idUser = ?");
+        q.bind(1, std::string(who.user));
+        if (q.step()) user.sites = q.text(0);
+    }
+    auto vehicles = c->query("SELECT v.idTVO, v.Site, v.idOwner FROM tVehicles v LEFT JOIN OptDates o ON "
+                             "o.Concession = v.Concession WHERE v.Concession = ? AND v.idTVO BETWEEN ? AND ? "
+                             "AND (v.DateLivraison IS NULL OR o.Opt_LimiteDateVerrouVNVO IS NULL OR "
+                             "v.DateLivraison >= o.Opt_LimiteDateVerrouVNVO)");
+    vehicles.bind(1, std::string(who.concession))
+        .bind(2, static_cast<long long>(who.firstVehicle))
+        .bind(3, static_cast<long long>(who.lastVehicle));
+    while (vehicles.step())
+        if (user.reachesSite(vehicles.text(1)) || vehicles.text(2) == who.user)
+            r.vehicles.push_back(static_cast<int>(vehicles.integer(0)));
+    auto customers = c->query("SELECT idClient FROM tClients WHERE Concession = ? ORDER BY idClient");
+    customers.bind(1, std::string(who.concession));
+    while (customers.step())
+        r.customers.push_back(static_cast<int>(customers.integer(0)));
+    return r;
+}
+
 enum Kind { Read, Search, Update, Insert, Kinds };
 const char* const kKindNames[] = {"lecture de fiche", "recherche", "mise à jour", "insertion"};
 
@@ -102,15 +146,20 @@ struct Results {
 
 // One connection: its own client identity, its own vehicles to update (none shared with another
 // connection, so that a value read back can only be its own).
-void connection(int port, int index, int connections, Clock::time_point end, Results& results) {
+void connection(int port, int index, int connections, const Reach& reach, Clock::time_point end,
+                Results& results) {
     const Identity& who = kIdentities[index % std::size(kIdentities)];
     httplib::Client http("127.0.0.1", port);
     http.set_keep_alive(true);
     http.set_read_timeout(5, 0);
+    if (!reach.token.empty()) http.set_default_headers({{"Authorization", "Bearer " + reach.token}});
     std::mt19937 random(unsigned(index) * 7919u + 1u);
     std::vector<int> own;
-    for (int id = who.firstVehicle; id <= who.lastVehicle; ++id)
+    for (const int id : reach.vehicles)
         if (id % connections == index % connections) own.push_back(id);
+    const int customer = reach.customers.empty()
+                             ? 80 + index
+                             : reach.customers[static_cast<std::size_t>(index) % reach.customers.size()];
     std::vector<double> latencies[Kinds];
     std::map<int, std::string> written;
     std::vector<std::string> comments;
@@ -167,7 +216,7 @@ void connection(int port, int index, int connections, Clock::time_point end, Res
             const std::string comment = "action " + std::to_string(index) + "-" + std::to_string(n);
             const std::string sql =
                 "Insert into tActions (idAction, idClient, CommentaireAction) Values (:NewID, " +
-                std::to_string(80 + index) + ", '" + comment + "')";
+                std::to_string(customer) + ", '" + comment + "')";
             if (get(Insert, "/AxInsert?XMLC_OutputFormat=XML&SQLExecute=" + encoded(sql) + who_, body))
                 comments.push_back(comment);
         }
@@ -189,16 +238,26 @@ double percentile(std::vector<double>& values, double p) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
-    const int connections = argc > 2 ? std::atoi(argv[2]) : 32;
-    Backend backend = makeBackend(argc > 3 ? argv[3] : "");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool accounts = std::erase(args, "--accounts") > 0;
+    const int seconds = args.size() > 0 ? std::stoi(args[0]) : 60;
+    const int connections = args.size() > 1 ? std::stoi(args[1]) : 32;
+    Backend backend = makeBackend(args.size() > 2 ? args[2] : "");
+    backend.options.requireToken = accounts;
+    std::vector<Reach> reaches;
+    {
+        webserver::Database db(backend.options.dbPath, {});
+        for (const Identity& who : kIdentities)
+            reaches.push_back(reachOf(db, who, accounts));
+    }
     webserver::Server server;
     const int port = server.start(backend.options);
     Results results;
     const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
     std::vector<std::thread> threads;
     for (int i = 0; i < connections; ++i)
-        threads.emplace_back(connection, port, i, connections, end, std::ref(results));
+        threads.emplace_back(connection, port, i, connections, std::cref(reaches[i % reaches.size()]), end,
+                             std::ref(results));
     for (std::thread& t : threads)
         t.join();
     server.stop();
@@ -226,7 +285,8 @@ int main(int argc, char** argv) {
     }
 
     long long total = 0;
-    std::printf("Charge du serveur (%s) : %d connexions pendant %d s\n", backend.name, connections, seconds);
+    std::printf("Charge du serveur (%s%s) : %d connexions pendant %d s\n", backend.name,
+                accounts ? ", comptes" : "", connections, seconds);
     std::printf("%-18s %9s %9s %9s %9s %9s\n", "requête", "nombre", "p50 ms", "p90 ms", "p99 ms", "max ms");
     for (int k = 0; k < Kinds; ++k) {
         std::vector<double>& v = results.latencies[k];

@@ -1,7 +1,8 @@
 #pragma once
-// What every end-to-end test starts from: the built web server on a fresh demo database, its
-// photos in the FTP layout (ftp/www/voimages), and the built client started on a parameter folder
-// of its own on the virtual X display, driven by xdotool.
+// What every end-to-end test starts from: the built web server on a fresh demo database, with
+// accounts on (the desk's token in its INI file), its photos in the FTP layout (ftp/www/voimages),
+// and the built client started on a parameter folder of its own on the virtual X display, driven
+// by xdotool.
 #include "platform/ScriptedDialogs.h"
 #include "server/Requests.h"
 #include "support/DemoWindow.h"
@@ -62,7 +63,7 @@ class Session : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QProcess server, client;
-    QString base;
+    QString base, token;
 
     QString Db() const { return dir.filePath("demo.sqlite"); }
     QString Photos() const { return dir.filePath("ftp/www/voimages"); }
@@ -72,7 +73,7 @@ protected:
         QDir().mkpath(Photos());
         server.setProcessChannelMode(QProcess::MergedChannels);
         server.start(GARVEX_WEBSERVER_BIN,
-                     {"--db", Db(), "--photos", Photos(), "--port", "0", "--init-demo"});
+                     {"--db", Db(), "--photos", Photos(), "--port", "0", "--init-demo", "--require-token"});
         QString log;
         const QRegularExpression listening("listening on 127\\.0\\.0\\.1:(\\d+)");
         ASSERT_TRUE(waitFor(
@@ -85,6 +86,8 @@ protected:
             },
             60000));
         ASSERT_FALSE(base.isEmpty()) << log.toStdString();
+        token = run(GARVEX_WEBSERVER_BIN, {"--db", Db(), "--issue-token", kUser});
+        ASSERT_EQ(token.size(), 64) << token.toStdString();
     }
 
     void TearDown() override {
@@ -107,7 +110,8 @@ protected:
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(("[Options]\r\nHttpRoot=" + base + "\r\nBaseHRef=" + base + "\r\nidTVO=" + idTVO +
                    "\r\nidClient=" + idClient + "\r\nidTypeVO=1\r\nidUser=" + kUser +
-                   "\r\nUserConcession=MER\r\nUserSite=#\r\nTrace=1\r\nURLImages=" + base + "voimages/\r\n" +
+                   "\r\nUserConcession=MER\r\nUserSite=#\r\nTrace=1\r\nURLImages=" + base + "voimages/\r\nServerToken=" +
+                   token + "\r\n" +
                    extra)
                       .toUtf8());
         return root;
