@@ -280,6 +280,10 @@ TEST_P(EngineConfinement, AnotherDealershipsRubricsAreOutOfReach) {
          "Insert into ListRubrics (RubricType, RubricIndex, RubricItem, RubricText) Values ('Sites', 9, "
          "'BOR', 'X')"},
     });
+    // The pick lists' own script, its condition left open.
+    const server::TXml lists = get("AxInfoEquip", "UserConcession=MER&WHERE_CLAUSE=Where 1 = 1");
+    EXPECT_EQ(warning(lists), "");
+    EXPECT_FALSE(lists.Document.contains("CANARI")) << lists.Document.toStdString();
     const int own = itemCount(query("SELECT RubricText FROM ListRubrics WHERE RubricItem IN ('..', 'MER')"),
                               "AXQueryS", "AXQuery");
     EXPECT_EQ(std::to_string(own),
