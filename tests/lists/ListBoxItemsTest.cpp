@@ -144,8 +144,12 @@ TEST(RubricStatement, StatementsOfTheThreeTables) {
         e.Value = c.value;
         EXPECT_EQ(RubricStatement(e, c.deletion), c.statement);
     }
-    // An "&" in the make would cut the statement where the address's parameters are split.
+    // An "&" in the make would cut the statement where the address's parameters are split, a "%"
+    // be taken for an escape.
     e.RubricTable = "ListModels";
     e.Make = "B&B";
     EXPECT_EQ(RubricStatement(e, true), "Delete * From ListModels where VMarque='B%26B' and VModele='A''1'");
+    e.Make = "100%de";
+    EXPECT_EQ(RubricStatement(e, true),
+              "Delete * From ListModels where VMarque='100%25de' and VModele='A''1'");
 }
