@@ -44,9 +44,11 @@ void TPrintedSheets::open(const QString& selection, const QString& report) {
         address += QStringLiteral("&Ticket=") + server::XmlValue(answer, "Ticket");
     }
     // Without a browser the user would wait for a sheet that never comes.
-    if (!F.Dialogs.OpenBrowser(address))
-        F.SetWarningLine(QStringLiteral("Aucun navigateur n'a pu être lancé pour afficher la fiche : ") +
-                         address);
+    F.Dialogs.OpenBrowser(address, [this, address](bool opened) {
+        if (!opened)
+            F.SetWarningLine(QStringLiteral("Aucun navigateur n'a pu être lancé pour afficher la fiche : ") +
+                             address);
+    });
 }
 
 void TPrintedSheets::JvXPBtnPrintClick() {

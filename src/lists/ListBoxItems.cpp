@@ -1,5 +1,6 @@
 #include "ListBoxItems.h"
 
+#include "ReferenceLists.h"
 #include "platform/AsciiCase.h"
 
 namespace lists {
@@ -32,7 +33,8 @@ ListBoxFill FillListBox(const TXml& XmlEquip, const QString& listName, const QSt
     server::XmlSelect(list, listName + u'S');
     while (server::XmlNext(list, listName) != 0) {
         const QString key = server::XmlValue(list, QStringLiteral("Abbr"));
-        add(fill, server::XmlValue(list, QStringLiteral("eText")), key, storedHas(upper, key));
+        add(fill, DecodeItemText(server::XmlValue(list, QStringLiteral("eText"))), key,
+            storedHas(upper, key));
     }
     return fill;
 }
@@ -49,7 +51,7 @@ ListBoxFill FillListBoxModels(const TXml& XmlEquip, const QString& makes, bool i
         // A model without make is one of the other makes.
         if ((!make.isEmpty() && makes.contains(make)) != inSite) continue;
         const QString key = platform::asciiUpper(model);
-        add(fill, model, key, storedHas(upper, key));
+        add(fill, DecodeItemText(model), key, storedHas(upper, key));
     }
     return fill;
 }

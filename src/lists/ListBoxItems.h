@@ -16,11 +16,11 @@ struct ListBoxFill {
     QString Summary;     // texts of the selected items joined by " - "
 };
 
-// Every item of the section listName + "S": its eText shown, its Abbr as the key. An item is
-// selected when ";" + its key + ";" occurs in the stored value, letter case aside.
+// Every item of the section listName + "S": its eText shown (entities decoded), its Abbr as the key. An item
+// is selected when ";" + its key + ";" occurs in the stored value, letter case aside.
 ListBoxFill FillListBox(const server::TXml& XmlEquip, const QString& listName, const QString& stored);
 // The new-vehicle models whose make occurs in `makes` (inSite) or does not (!inSite); the key of a
-// model is its name in upper case.
+// model is its name as sent, in upper case; the name is shown decoded.
 ListBoxFill FillListBoxModels(const server::TXml& XmlEquip, const QString& makes, bool inSite,
                               const QString& stored);
 // The makes sold by a site (its Marques, the site compared in upper case); "VW" for a site the

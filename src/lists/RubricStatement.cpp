@@ -9,10 +9,9 @@ namespace {
 QString Q(const QString& text) {
     return server::QuoteSqlText(text);
 }
-// The make goes between quotes of the statement itself, its apostrophes doubled. An "&" would end
-// the statement where the address's parameters are split: it travels as "%26", as in Q.
-QString D(QString text) {
-    return text.replace(u'\'', QStringLiteral("''")).replace(u'&', QStringLiteral("%26"));
+// The make goes between quotes of the statement itself, untrimmed, escaped as in Q.
+QString D(const QString& text) {
+    return server::AddressText(text).replace(u'\'', QStringLiteral("''"));
 }
 
 } // namespace

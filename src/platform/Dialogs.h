@@ -3,6 +3,7 @@
 // key, the web browser and the folder picker. The program uses QtDialogs; tests answer from a
 // script (ScriptedDialogs) so that no modal box ever waits for a hand.
 #include <QString>
+#include <functional>
 
 namespace platform {
 
@@ -21,8 +22,9 @@ public:
     virtual void SetCursor(Cursor cursor) = 0;
     virtual Cursor CurrentCursor() const = 0;
     virtual bool CtrlHeld() const = 0;
-    // False when no browser could be started.
-    virtual bool OpenBrowser(const QString& address) = 0;
+    // Hands the address to the browser and returns at once; `done` is called later on this thread,
+    // with false when no browser could open it.
+    virtual void OpenBrowser(const QString& address, std::function<void(bool opened)> done) = 0;
     // Empty when the user cancels.
     virtual QString PickFolder(const QString& caption, const QString& startFolder) = 0;
 };

@@ -19,6 +19,13 @@ bool isSection(QStringView line) {
     return line.trimmed().startsWith(u'[');
 }
 
+// Windows drops the blanks around a value and one pair of enclosing quotes, double or single.
+QString valueOf(QStringView raw) {
+    const QStringView t = raw.trimmed();
+    const bool quoted = t.size() >= 2 && (t.front() == u'"' || t.front() == u'\'') && t.back() == t.front();
+    return (quoted ? t.mid(1, t.size() - 2) : t).toString();
+}
+
 } // namespace
 
 IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {
@@ -67,7 +74,7 @@ QString IniFile::ReadString(QStringView section, QStringView key, const QString&
     const Place p = find(section, key);
     if (p.keyLine < 0) return fallback;
     const QString& line = m_lines[p.keyLine];
-    return line.mid(line.indexOf(u'=') + 1);
+    return valueOf(QStringView(line).mid(line.indexOf(u'=') + 1));
 }
 
 int IniFile::ReadInteger(QStringView section, QStringView key, int fallback) const {

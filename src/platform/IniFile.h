@@ -1,7 +1,8 @@
 #pragma once
-// A Windows-style INI file: section and key names compared ignoring case, values kept raw (all
-// that follows "="), a missing file or key giving the default, and a write that rewrites only the
-// line of its key. The file is Windows-1252 text with CR LF line ends.
+// A Windows-style INI file: section and key names compared ignoring case, a value read as Windows
+// reads it (what follows "=", without its surrounding blanks and enclosing quotes), a missing file
+// or key giving the default, and a write that rewrites only the line of its key. The file is Windows-1252
+// text with CR LF line ends.
 #include <QString>
 #include <QStringList>
 

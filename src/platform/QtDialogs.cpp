@@ -60,8 +60,27 @@ bool QtDialogs::CtrlHeld() const {
 }
 
 // The desktop's own handler of web pages, given the address as it is (QUrl would re-encode it).
-bool QtDialogs::OpenBrowser(const QString& address) {
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {address});
+// xdg-open's exit status tells whether a browser took the page; some handlers keep it running as
+// long as the browser, so the answer comes when it ends and the window never waits for it.
+// The process has no parent: closing the window neither kills the browser nor waits for it; the
+// answer goes only to a window still open.
+void QtDialogs::OpenBrowser(const QString& address, std::function<void(bool opened)> done) {
+    auto* process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    QObject* receiver = m_owner ? static_cast<QObject*>(m_owner) : process;
+    // Only a failure to start ends without finished().
+    QObject::connect(process, &QProcess::errorOccurred, receiver, [done](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) done(false);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::finished, receiver, [done](int code, QProcess::ExitStatus status) {
+        done(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->start(QStringLiteral("xdg-open"), {address});
 }
 
 QString QtDialogs::PickFolder(const QString& caption, const QString& startFolder) {

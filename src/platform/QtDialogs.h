@@ -16,7 +16,7 @@ public:
     void SetCursor(Cursor cursor) override;
     Cursor CurrentCursor() const override;
     bool CtrlHeld() const override;
-    bool OpenBrowser(const QString& address) override;
+    void OpenBrowser(const QString& address, std::function<void(bool opened)> done) override;
     QString PickFolder(const QString& caption, const QString& startFolder) override;
 
 private:

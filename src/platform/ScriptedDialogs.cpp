@@ -15,9 +15,9 @@ MsgAnswer ScriptedDialogs::MessageBox(const QString& text, const QString& captio
     return a;
 }
 
-bool ScriptedDialogs::OpenBrowser(const QString& address) {
+void ScriptedDialogs::OpenBrowser(const QString& address, std::function<void(bool opened)> done) {
     opened << address;
-    return browserFound;
+    done(browserFound);
 }
 
 } // namespace platform

@@ -33,7 +33,7 @@ public:
     void SetCursor(Cursor cursor) override { m_cursor = cursor; }
     Cursor CurrentCursor() const override { return m_cursor; }
     bool CtrlHeld() const override { return ctrl; }
-    bool OpenBrowser(const QString& address) override;
+    void OpenBrowser(const QString& address, std::function<void(bool opened)> done) override;
     QString PickFolder(const QString&, const QString&) override { return folder; }
 
 private:

@@ -168,10 +168,11 @@ std::array<QString, SearchColumns> SearchRowCells(const server::TXml& row, int o
         cells[ngsInfo4] =
             (get(QStringLiteral("InfoMarque")) + u' ' + get(QStringLiteral("InfoModele"))).trimmed();
     }
-    cells[ngsInfo5] = asciiUpper(get(QStringLiteral("VO_BUYER")));
+    // Shown only, never compared or stored: accented letters take their capitals too.
+    cells[ngsInfo5] = get(QStringLiteral("VO_BUYER")).toUpper();
     if (cells[ngsInfo5].isEmpty())
         cells[ngsInfo5] =
-            (asciiUpper(get(QStringLiteral("CliNom"))) + u' ' + get(QStringLiteral("CliPrenom"))).trimmed();
+            (get(QStringLiteral("CliNom")).toUpper() + u' ' + get(QStringLiteral("CliPrenom"))).trimmed();
     return cells;
 }
 

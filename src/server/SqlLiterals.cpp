@@ -16,15 +16,19 @@ QString trimmed(const QString& text) {
 
 } // namespace
 
+QString AddressText(QString text) {
+    text.replace(u'%', QStringLiteral("%25"));
+    text.replace(u'\\', QStringLiteral("%5C"));
+    text.replace(u'"', QStringLiteral("%22"));
+    text.replace(u'&', QStringLiteral("%26"));
+    text.replace(u'<', QStringLiteral("%3C"));
+    text.replace(u'>', QStringLiteral("%3E"));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("%0D%0A"));
+    return text;
+}
+
 QString QuoteSqlText(const QString& text) {
-    QString t = trimmed(text);
-    t.replace(u'"', QStringLiteral("%22"));
-    t.replace(u'&', QStringLiteral("%26"));
-    t.replace(u'<', QStringLiteral("%3C"));
-    t.replace(u'>', QStringLiteral("%3E"));
-    t.replace(u'\'', QStringLiteral("''"));
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("%0D%0A"));
-    return u'\'' + t + u'\'';
+    return u'\'' + AddressText(trimmed(text)).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
 QString SqlFloatText(const QString& text) { return trimmed(text).replace(u',', u'.'); }

@@ -4,7 +4,11 @@
 
 namespace server {
 
-// Trimmed, with " & < > escaped as %22 %26 %3C %3E, ' doubled, CR LF as %0D%0A, in single quotes.
+// The text as it must travel in a query string, which the server percent-decodes once, to arrive
+// as typed: "%" as %25 (first), "\" as %5C (the address's own backslashes become "/"), and
+// " & < > as %22 %26 %3C %3E, CR LF as %0D%0A.
+QString AddressText(QString text);
+// Trimmed, escaped by AddressText, ' doubled, in single quotes.
 QString QuoteSqlText(const QString& text);
 // Trimmed, with "," turned into ".".
 QString SqlFloatText(const QString& text);

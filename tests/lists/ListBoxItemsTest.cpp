@@ -40,15 +40,15 @@ TEST(ListBoxItems, StoredKeysSelectInAnyLetterCaseOnlyBetweenSemicolons) {
         const char* summary;
     } cases[] = {
         {";HIVER;toit;", {0, 2}, "Pack hiver - Toit ouvrant"},
-        {";TECH;", {1}, "Pack &amp; techno"}, // texts as they stand
-        {"TECH;TOIT", {}, ""},                // no ";" before TECH, none after TOIT
+        {";TECH;", {1}, "Pack & techno"},
+        {"TECH;TOIT", {}, ""}, // no ";" before TECH, none after TOIT
         {";TECHNO;", {}, ""},
         {"", {}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         const ListBoxFill fill = FillListBox(equip(), "OptionsVN", c.stored);
-        EXPECT_EQ(fill.Items, (QStringList{"Pack hiver", "Pack &amp; techno", "Toit ouvrant"}));
+        EXPECT_EQ(fill.Items, (QStringList{"Pack hiver", "Pack & techno", "Toit ouvrant"}));
         EXPECT_EQ(fill.KeyMap, ";Hiver;TECH;TOIT");
         EXPECT_EQ(fill.Selected, c.selected);
         EXPECT_EQ(fill.Summary, c.summary);
@@ -56,6 +56,34 @@ TEST(ListBoxItems, StoredKeysSelectInAnyLetterCaseOnlyBetweenSemicolons) {
     const ListBoxFill none = FillListBox(equip(), "Absente", ";HIVER;");
     EXPECT_TRUE(none.Items.isEmpty());
     EXPECT_EQ(none.KeyMap, "");
+}
+
+// The texts are shown as they were typed; the keys, which records store, stay as they are sent.
+TEST(ListBoxItems, TextsShowTheirEntitiesDecoded) {
+    const struct {
+        const char* sent;
+        const char* shown;
+    } cases[] = {
+        {"Contr\xF4le technique &lt; 6 mois", "Contr\xF4le technique < 6 mois"},
+        {"Jantes &gt; 17&quot;", "Jantes > 17&quot;"},
+        {"&lt;&amp;&gt;", "<&>"},
+    };
+    for (const auto& c : cases) {
+        server::TXml x;
+        x.Document = QString::fromLatin1("<ComplementS><Complement><Abbr>A&amp;B</Abbr><eText>") +
+                     QString::fromLatin1(c.sent) + "</eText></Complement></ComplementS>";
+        const ListBoxFill fill = FillListBox(x, "Complement", ";A&AMP;B;");
+        EXPECT_EQ(fill.Items, QStringList{QString::fromLatin1(c.shown)}) << c.sent;
+        EXPECT_EQ(fill.Summary, QString::fromLatin1(c.shown)) << c.sent;
+        EXPECT_EQ(fill.KeyMap, ";A&amp;B") << c.sent;
+    }
+    server::TXml models;
+    models.Document = "<VNModelsS><VNModels><vnMark>VW</vnMark><vnModel>Golf &lt;R&gt;</vnModel></VNModels>"
+                      "</VNModelsS>";
+    const ListBoxFill fill = FillListBoxModels(models, "VW", true, ";GOLF &LT;R&GT;;");
+    EXPECT_EQ(fill.Items, QStringList{"Golf <R>"});
+    EXPECT_EQ(fill.KeyMap, ";GOLF &LT;R&GT;");
+    EXPECT_EQ(fill.Selected, QList<int>{0});
 }
 
 TEST(ListBoxItems, SelectionStoresTheListsKeysInListOrder) {
@@ -144,8 +172,12 @@ TEST(RubricStatement, StatementsOfTheThreeTables) {
         e.Value = c.value;
         EXPECT_EQ(RubricStatement(e, c.deletion), c.statement);
     }
-    // An "&" in the make would cut the statement where the address's parameters are split.
+    // An "&" in the make would cut the statement where the address's parameters are split, a "%"
+    // be taken for an escape.
     e.RubricTable = "ListModels";
     e.Make = "B&B";
     EXPECT_EQ(RubricStatement(e, true), "Delete * From ListModels where VMarque='B%26B' and VModele='A''1'");
+    e.Make = "100%de";
+    EXPECT_EQ(RubricStatement(e, true),
+              "Delete * From ListModels where VMarque='100%25de' and VModele='A''1'");
 }

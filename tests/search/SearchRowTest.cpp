@@ -78,3 +78,21 @@ TEST(SearchRowCells, MissingElementsGiveEmptyCells) {
     EXPECT_EQ(customer[ngsInfo4], "LENS - Bât. B");
     EXPECT_EQ(customer[ngsInfo5], "O'NEIL Sean");
 }
+
+// The buyer's or customer's name is shown in capitals, accented letters too; the first name as typed.
+TEST(SearchRowCells, NamesInCapitalsWithTheirAccents) {
+    const struct {
+        int option;
+        const char* children;
+        const char* shown;
+    } cases[] = {
+        {VehicleBuyer, "<VO_BUYER>chloé</VO_BUYER>", "CHLOÉ"},
+        {VehicleImmat, "<VO_BUYER>Cœur-d'Église àéîõüÿç</VO_BUYER>", "CŒUR-D'ÉGLISE ÀÉÎÕÜŸÇ"},
+        {CustomerName, "<CliNom>lefèvre</CliNom><CliPrenom>chloé</CliPrenom>", "LEFÈVRE chloé"},
+        {CustomerMobile, "<CliNom>Hénin-Beaumont</CliNom>", "HÉNIN-BEAUMONT"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SearchRowCells(item(QString::fromUtf8(c.children)), c.option, "C1", "#")[ngsInfo5],
+                  QString::fromUtf8(c.shown))
+            << c.children;
+}

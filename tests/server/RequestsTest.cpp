@@ -2,6 +2,7 @@
 
 #include "platform/DelphiDate.h"
 #include "platform/Win1252.h"
+#include "server/SqlLiterals.h"
 #include "server/TagReader.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingHost.h"
@@ -345,4 +346,34 @@ TEST_F(RequestsTest, UpdateParamsDropsAnotherDealershipsLists) {
     EXPECT_EQ(targets.size(), 1u);
     requests.UpdateParams("", "OTHER");
     EXPECT_EQ(targets.size(), 1u);
+}
+
+// What the web server reads: the query string's parameter percent-decoded once, in Windows-1252.
+TEST_F(RequestsTest, TypedTextsArriveAsTyped) {
+    const struct {
+        const char* typed;
+        const char* arrives;
+    } cases[] = {
+        {"100%de", "100%de"},
+        {"%22 is a quote, %26 an ampersand", "%22 is a quote, %26 an ampersand"},
+        {"50% off & <b>\"net\"</b>", "50% off & <b>\"net\"</b>"},
+        {"l'\xC3\xA9t\xC3\xA9 #1 + 2?", "l''\xC3\xA9t\xC3\xA9 #1 + 2?"},
+        {"ligne 1\r\nligne 2", "ligne 1\r\nligne 2"},
+        {"C:\\dossier\\%41", "C:\\dossier\\%41"},
+        {"%", "%"},
+        {"%%2", "%%2"},
+    };
+    for (const auto& c : cases) {
+        answerInTurn({"<doc/>"});
+        requests.HttpExecute(base() + "AxUpdate?XMLC_OutputFormat=XML&SQLExecute=Update T set A=" +
+                                 QuoteSqlText(QString::fromUtf8(c.typed)),
+                             file("XmlAXUpdate.xml"));
+        ASSERT_EQ(targets.size(), 1u) << c.typed;
+        const std::string& target = targets[0];
+        const auto from = target.find("SQLExecute=") + 11, to = target.rfind("&idClient=");
+        const QByteArray sent = QByteArray::fromStdString(target.substr(from, to - from));
+        EXPECT_EQ(platform::fromWin1252(QByteArray::fromPercentEncoding(sent)),
+                  "Update T set A='" + QString::fromUtf8(c.arrives) + u'\'')
+            << c.typed;
+    }
 }

@@ -1,7 +1,8 @@
 #include "server/SqlLiterals.h"
 
-#include <gtest/gtest.h>
 #include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
 
 using namespace server;
 
@@ -15,7 +16,8 @@ TEST(SqlLiterals, QuoteSqlTextEscapesForTheQueryString) {
         {"\t\r\n x \r\n", "'x'"},
         {"a\"b<c>d", "'a%22b%3Cc%3Ed'"},
         {"l1\r\nl2\nl3\rl4", "'l1%0D%0Al2\nl3\rl4'"},
-        {"%41 + #", "'%41 + #'"},
+        {"%41 + #", "'%2541 + #'"},
+        {"C:\\a%22", "'C:%5Ca%2522'"},
         {"O'NEIL", "'O''NEIL'"},
         {"\xC3\xA9t\xC3\xA9", "'\xC3\xA9t\xC3\xA9'"},
     };

@@ -232,8 +232,10 @@ TEST_P(ClientSql, RowCountEofAndMaxRows) {
 
 TEST_P(ClientSql, TextsKeepTheirCharactersBothWays) {
     const std::string id = scalar("SELECT min(idClient) FROM tClients");
-    // "+" travels unescaped in the client's address and must not become a blank.
-    const QString observed = QStringLiteral("Œuvre \"spéciale\" : 2+2 = 4 € <vite> & bien");
+    // "+" travels unescaped in the client's address and must not become a blank; "%" and "\" are
+    // typed characters, not escapes nor folder separators.
+    const QString observed =
+        QStringLiteral("Œuvre \"spéciale\" : 2+2 = 4 € <vite> & bien, à 100%de %22 C:\\dossier");
     const std::string literal = server::QuoteSqlText(observed).toStdString();
     ASSERT_EQ(warning(update("Update tClients set CliObservations=" + literal + " where (idClient=" + id + ")")), "");
     EXPECT_EQ(QString::fromStdString(scalar("SELECT CliObservations FROM tClients WHERE idClient=" + id)), observed);
