@@ -29,7 +29,7 @@ protected:
             c->exec("UPDATE \"tvo - frevo\" SET LibelleFrevo = 'CANARI' WHERE idVO IN "
                     "(SELECT idVO FROM tVehicles WHERE Concession = 'BOR')");
         }
-        as("1000001");
+        signInAs("1000001");
         borClient = scalar("SELECT min(idClient) FROM tClients WHERE Concession='BOR' AND idClient IN "
                            "(SELECT idClient FROM tActions)");
         borVehicle = scalar("SELECT min(idVO) FROM tVehicles WHERE Concession='BOR' AND idVO IN "
@@ -42,10 +42,6 @@ protected:
         merOwned = scalar("SELECT min(idTVO) FROM TVehiclesKundor WHERE Concession='MER'");
         for (const std::string* key : {&borClient, &borVehicle, &merClient, &merVehicle, &merCost, &merOwned})
             ASSERT_NE(*key, "");
-    }
-    void as(const std::string& user) {
-        Database db(m_dbPath, {});
-        m_http->set_default_headers({{"Authorization", "Bearer " + accounts::issueToken(db, user)}});
     }
     // Sends each statement to its script; none may answer a marker of BOR nor copy one into a row,
     // and, when `nothingChanges`, none changes a row (else it may change rows of MER alone).
@@ -190,14 +186,14 @@ TEST_P(EngineConfinement, RightsOnVehiclesHoldOnEveryStatementForm) {
     };
     const std::string before = fingerprint();
     for (const auto& c : cases) {
-        as(c.user);
+        signInAs(c.user);
         const server::TXml answer = update(c.sql);
         EXPECT_TRUE(warning(answer).contains(c.refusal))
             << c.user << " " << c.sql << " : " << answer.Document.toStdString();
     }
     EXPECT_EQ(fingerprint(), before);
     // Within reach: his site, his own vehicle elsewhere, a new record.
-    as("1000004");
+    signInAs("1000004");
     EXPECT_EQ(
         child(update("Update tVehicles set Observations='x' where idVO=" + lille), "Result", "RowsAffected"),
         "1");

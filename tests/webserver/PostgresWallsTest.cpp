@@ -6,7 +6,6 @@
 #include "Program.h"
 #include "WebServerFixture.h"
 #include "support/PostgresCluster.h"
-#include "webserver/Accounts.h"
 #include "webserver/DemoLoader.h"
 
 #include "webserver/VehicleRights.h"
@@ -38,15 +37,11 @@ protected:
         sql("UPDATE listrubrics SET rubrictext=" + canary + " WHERE rubricitem='BOR'");
         sql("INSERT INTO listversions (vmarque, vmodele, vversion, vconcession) VALUES ('X', 'Y', " + canary +
             ", 'BOR')");
-        as("1000001");
+        signInAs("1000001");
     }
     // One statement as the database's superuser.
     void sql(const std::string& text) { PostgresCluster::shared().admin(text, database()); }
     std::string database() const { return m_dbPath.substr(m_dbPath.rfind('/') + 1); }
-    void as(const std::string& user) {
-        Database db(m_dbPath, {});
-        m_http->set_default_headers({{"Authorization", "Bearer " + accounts::issueToken(db, user)}});
-    }
     // Every row BOR holds, the lines of its records included.
     std::string borRows() {
         return scalar(
@@ -193,7 +188,7 @@ TEST_P(PostgresWalls, AVehicleIsWrittenOnlyAsTheDeskAllows) {
     const std::string outside = "UPDATE tVehicles SET Acheteur='X' WHERE idVO=" + other;
     const std::string refused = vehicle_rights::kOutOfSites;
     const std::string lockedRefusal = vehicle_rights::kLockedByDate;
-    as("1000004");
+    signInAs("1000004");
     const struct {
         std::string statement, refusal;
     } cases[] = {
@@ -214,7 +209,7 @@ TEST_P(PostgresWalls, AVehicleIsWrittenOnlyAsTheDeskAllows) {
     // Delivered before MER's lock date (2025-01-01): nobody writes it, not even SUPERADMINS.
     sql("UPDATE tvehicles SET datelivraison='2024-12-31' WHERE idvo=" + lille);
     EXPECT_EQ(warning(send(locked)).toStdString(), lockedRefusal + " - ");
-    as("1000001");
+    signInAs("1000001");
     EXPECT_EQ(warning(send(locked)).toStdString(), lockedRefusal + " - ");
     EXPECT_EQ(warning(send(outside)).toStdString(), "");
     EXPECT_EQ(child(send("DELETE FROM tVehicles WHERE idVO=" + other), "Result", "RowsAffected"), "1");

@@ -2,7 +2,6 @@
 // the desk sends, on both back ends; its own rows it reads and changes as before.
 #include "WebServerFixture.h"
 
-#include "webserver/Accounts.h"
 
 namespace webserver::test {
 namespace {
@@ -13,8 +12,7 @@ class RowConfinement : public WebServerTest {
 protected:
     void SetUp() override {
         WebServerTest::SetUp();
-        Database db(m_dbPath, {});
-        m_http->set_default_headers({{"Authorization", "Bearer " + accounts::issueToken(db, "1000001")}});
+        signInAs("1000001");
         borClient = scalar("SELECT min(idClient) FROM tClients WHERE Concession='BOR' AND idClient IN "
                            "(SELECT idClient FROM tActions)");
         borVehicle = scalar("SELECT min(idVO) FROM tVehicles WHERE Concession='BOR' AND idVO IN "

@@ -1,6 +1,7 @@
 #include "WebServerFixture.h"
 
 #include "platform/Win1252.h"
+#include "webserver/Accounts.h"
 #include "support/PostgresCluster.h"
 #include "webserver/DemoLoader.h"
 #include "webserver/PostgresDatabase.h"
@@ -122,6 +123,11 @@ std::string rawRows(const std::string& location, const std::string& sql, bool fi
 }
 
 } // namespace
+
+void WebServerTest::signInAs(const std::string& user) {
+    Database db(m_dbPath, {});
+    m_http->set_default_headers({{"Authorization", "Bearer " + accounts::issueToken(db, user)}});
+}
 
 std::string WebServerTest::scalar(const std::string& sql) {
     const std::string v = rawRows(m_dbPath, sql, true);

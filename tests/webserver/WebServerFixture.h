@@ -54,6 +54,9 @@ protected:
     // the client escapes (blank -> %20, # -> %23, nothing else); the answer as the client reads it.
     server::TXml get(const std::string& script, const std::string& query, const std::string& idClient = "");
     std::string getRaw(const std::string& script, const std::string& query, const std::string& idClient = "");
+    // The requests that follow carry a new token of `user` (accounts on).
+    void signInAs(const std::string& user);
+
     // AxQuery / AxUpdate / AxInsert with a statement written in the client's dialect.
     server::TXml query(const std::string& sql, const std::string& maxRows = "");
     server::TXml update(const std::string& sql);

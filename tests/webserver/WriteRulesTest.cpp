@@ -4,7 +4,6 @@
 // dealership are refused with their reason and change nothing. A key at the top of the range makes
 // the next new number a refusal, not an overflow.
 #include "WebServerFixture.h"
-#include "webserver/Accounts.h"
 
 namespace webserver::test {
 namespace {
@@ -215,8 +214,7 @@ class WriteRulesWithAccounts : public WriteRulesBase {
 protected:
     void SetUp() override {
         WriteRulesBase::SetUp();
-        Database db(m_dbPath, {});
-        m_http->set_default_headers({{"Authorization", "Bearer " + accounts::issueToken(db, "1000001")}});
+        signInAs("1000001");
     }
 };
 
