@@ -11,7 +11,7 @@ TEST_F(WindowTest, TraceSwitchValues) {
     const struct {
         QString value;
         bool on;
-    } cases[] = {{"1", true}, {"2", true}, {"0", false}, {"", false}, {"abc", false}, {" 1", false}};
+    } cases[] = {{"1", true}, {"2", true}, {"0", false}, {"", false}, {"abc", false}, {" 1", true}, {"\"1\"", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value.toStdString());
         QFile::remove(Temp() + "/TAXGarvex.log");
