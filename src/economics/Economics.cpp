@@ -14,7 +14,6 @@ TEconomics::TEconomics(app::TAxGarvex& form, record::TRecordForm& record, lists:
     Prices.AttachHandlers();
     record.DateChecks.UpdateDateEcheanceTresorerie = [this] { Prices.UpdateDateEcheanceTresorerie(); };
     Frevo.SaveChanges = [&record] { return record.Commands.SaveChanges(); };
-    Frevo.Reload = [&record] { record.Commands.JvXPBtnActualizeClick(); };
     Frevo.UpdateTVAetMarges = [this] { Prices.UpdateTVAetMarges(); };
     record.TabSwitch.LoadInfoFrevo = [this] { Frevo.LoadInfoFrevo(); };
     record.Commands.Grids.TestFrevoUpdate = [this](int line) { Frevo.TestFrevoUpdate(line); };

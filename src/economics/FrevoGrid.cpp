@@ -269,11 +269,11 @@ bool TFrevoGrid::ngFrevoBeforeSelect(int line) {
     return SaveChanges && SaveChanges();
 }
 
-void TFrevoGrid::sendAndReload(int n) {
+void TFrevoGrid::sendNow(int n) {
     // The hourglass doubles as a guard: a second click while one runs is ignored.
     if (F.Dialogs.CurrentCursor() != platform::Cursor::Default) return;
     F.Dialogs.SetCursor(platform::Cursor::Hourglass);
-    if (TestFrevoUpdate(n) && SaveChanges && SaveChanges() && F.WarningLine().isEmpty() && Reload) Reload();
+    if (TestFrevoUpdate(n) && SaveChanges) SaveChanges();
     F.Dialogs.SetCursor(platform::Cursor::Default);
 }
 
@@ -284,11 +284,11 @@ void TFrevoGrid::ngFrevoCellClick(int line) {
     if (l.State == NewRow) {
         for (record::TsDesc& d : l.Desc)
             d.OrigValue.clear();
-        sendAndReload(line);
+        sendNow(line);
     } else if (l.State == Deletable) {
         // Left out of the totals from now on, whatever the server answers.
         l.Col(8).CurValue = QStringLiteral("0");
-        sendAndReload(-line);
+        sendNow(-line);
     }
 }
 

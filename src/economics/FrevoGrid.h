@@ -26,9 +26,9 @@ public:
 
     explicit TFrevoGrid(app::TAxGarvex& form);
 
-    // What the grid asks of the record form.
+    // What the grid asks of the record form; SaveChanges reloads the record once a row was
+    // inserted or deleted.
     std::function<bool()> SaveChanges;
-    std::function<void()> Reload;
     std::function<void()> UpdateTVAetMarges;
 
     void LoadInfoFrevo();
@@ -49,7 +49,7 @@ private:
     bool holds(const QString& rightsTag) const;
     // A typed date outside the costs' period is refused (false) with its message.
     bool acceptDate(int line, const QString& text);
-    void sendAndReload(int n);
+    void sendNow(int n);
 
     app::TAxGarvex& F;
     QString m_rightsTag; // FrevoRightsTag: who may add rows

@@ -111,6 +111,7 @@ void TActionGrid::configureColumns() {
         if (server::XmlValue(items, "descInfo") != u"gAct") continue;
         record::TsDesc& d = templ.Col(++k);
         d.FieldName = server::XmlValue(items, "vInfo");
+        d.txtInfo = server::XmlValue(items, "txtInfo");
         const QString tag = server::XmlValue(items, "tag");
         if (!tag.isEmpty()) d.RightsTag = u';' + platform::asciiUpper(tag) + u';';
         d.tInfo = platform::StrToIntDef(server::XmlValue(items, "tInfo"), 0);
@@ -141,6 +142,15 @@ QString TActionGrid::ShownText(int line, int column) const {
     // A position past the end of its list shows nothing rather than another item.
     const QStringList& items = ngAction->Column(column).Items;
     return position <= items.size() ? items[position - 1] : QString();
+}
+
+void TActionGrid::LoadStaffLists() {
+    const app::FormState& s = F.State;
+    if (int(ngAction->Columns.size()) != Columns) return; // not loaded yet: its load reads the site
+    const QStringList staff =
+        lists::LoadInfoNxList(s.XmlEquip, QStringLiteral("InfoCom"), s.CurrentSite).value_or(QStringList());
+    for (int column = 1; column <= Columns; ++column)
+        if (isStaff(column)) ngAction->Columns[column - 1].Items = staff;
 }
 
 void TActionGrid::LoadInfoAction() {
@@ -266,6 +276,9 @@ void TActionGrid::JvXPBtnNewActionClick() {
             const QString name = platform::ControlText(m_aidCom);
             value = name.isEmpty() ? QString() : storedValue(8, name);
         }
+        // An empty list cell shows the list's first item: the new action then holds that item.
+        if (isList(column) && value.isEmpty() && !ngAction->Column(column).Items.isEmpty())
+            value = QStringLiteral("1");
         d.CurValue = value;
         d.OrigValue.clear();
     }
@@ -279,7 +292,7 @@ bool TActionGrid::CheckNewAction() {
     if (s.ActionLines.size() < 2 || s.ActionLines[1].State != NewAction) return true;
     for (int column : {2, 7, 6})
         if (s.ActionLines[1].Col(column).CurValue.isEmpty()) {
-            ngAction->EditCell(1, column);
+            refuseMissing(1, column);
             return false;
         }
     return true;
@@ -294,7 +307,7 @@ record::TRecordCommands::ActionStep TActionGrid::ActionSaveStep() {
     TsLine& line = s.ActionLines[k];
     const bool deletion = line.PendingSql.left(6).compare(QStringLiteral("DELETE"), Qt::CaseInsensitive) == 0;
     if (line.MissingCol != 0 && !deletion) {
-        ngAction->EditCell(k, line.MissingCol);
+        refuseMissing(k, line.MissingCol);
         return Step::Stopped;
     }
     if (F.Dialogs.CurrentCursor() == platform::Cursor::Default)
@@ -313,9 +326,17 @@ record::TRecordCommands::ActionStep TActionGrid::ActionSaveStep() {
             d.OrigValue = d.CurValue;
         }
         if (insert) line.State = Deletable; // saved: a second save must not insert it again
+        TestActionUpdate(k);
+        return insert || deletion ? Step::RowAddedOrRemoved : Step::Sent;
     }
     TestActionUpdate(k);
     return Step::Sent;
+}
+
+void TActionGrid::refuseMissing(int line, int column) {
+    F.SetWarningLine(QStringLiteral("Champ obligatoire : ") +
+                     record::FieldCaption(F.State.ActionLines[line].Col(column)));
+    ngAction->EditCell(line, column);
 }
 
 bool TActionGrid::ngActionBeforeSelect(int line) {
@@ -325,7 +346,7 @@ bool TActionGrid::ngActionBeforeSelect(int line) {
         if (k == line) continue;
         pending = pending || !s.ActionLines[k].PendingSql.isEmpty();
         if (s.ActionLines[k].MissingCol != 0 && !s.FlagNewAction) {
-            ngAction->EditCell(k, s.ActionLines[k].MissingCol);
+            refuseMissing(k, s.ActionLines[k].MissingCol);
             return false;
         }
     }
@@ -341,10 +362,10 @@ void TActionGrid::ngActionCellClick(int line) {
         // The hourglass doubles as a guard: a second click while one runs is ignored.
         if (F.Dialogs.CurrentCursor() != platform::Cursor::Default) return;
         F.Dialogs.SetCursor(platform::Cursor::Hourglass);
-        if (TestActionUpdate(-line) && SaveChanges && SaveChanges() && Reload) Reload();
+        if (TestActionUpdate(-line) && SaveChanges) SaveChanges();
         F.Dialogs.SetCursor(platform::Cursor::Default);
     } else if (state == NewAction) {
-        if (TestActionUpdate(line) && SaveChanges && SaveChanges() && Reload) Reload();
+        if (TestActionUpdate(line) && SaveChanges) SaveChanges();
     }
 }
 

@@ -27,13 +27,15 @@ public:
 
     explicit TActionGrid(app::TAxGarvex& form);
 
-    // What the grid asks of the record form.
+    // What the grid asks of the record form; SaveChanges reloads the record once an action was
+    // inserted or deleted.
     std::function<bool()> SaveChanges, GoTestVerrou;
-    std::function<void()> Reload;
     // Releases the pick lists' shared completion after each edit in a card (ngActionAfterEdit).
     std::function<void()> ReleaseAutoCompletion;
 
     void LoadInfoAction();
+    // The staff columns list the staff of CurrentSite, after the customer's site changed.
+    void LoadStaffLists();
     // Rebuilds the statement of line n (its deletion for -n); true when one is pending.
     bool TestActionUpdate(int n);
     // A new action at the top, with the values last saved and the customer's salesperson.
@@ -61,6 +63,8 @@ private:
     // A typed date refused by its limits (false), with its message.
     bool acceptDate(int line, int column, const QString& value);
     QString storedValue(int column, const QString& text) const;
+    // The save or the move stops on a cell left empty: the warning line names it, its editor opens.
+    void refuseMissing(int line, int column);
 
     QPushButton* JvXPBtnNewAction;
     QWidget* m_aidCom;

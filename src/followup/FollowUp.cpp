@@ -26,9 +26,9 @@ TFollowUp::TFollowUp(app::TAxGarvex& form, record::TRecordForm& record, lists::P
     record.Commands.Grids.CheckNewAction = [this] { return Actions.CheckNewAction(); };
     record.Commands.Grids.ActionSaveStep = [this] { return Actions.ActionSaveStep(); };
     Actions.SaveChanges = [&record] { return record.Commands.SaveChanges(); };
-    Actions.Reload = [&record] { record.Commands.JvXPBtnActualizeClick(); };
     Actions.GoTestVerrou = [&record] { return record.Lock.GoTestVerrou(); };
     Actions.ReleaseAutoCompletion = [&lists] { lists.ReleaseAutoCompletion(); };
+    lists.LoadActionStaff = [&actions = Actions] { actions.LoadStaffLists(); };
 }
 
 } // namespace followup

@@ -151,6 +151,7 @@ void PickLists::aSiteChange(QWidget* sender) {
     m_form.State.CurrentSite = platform::ControlText(sender);
     if (auto* staff = qobject_cast<QComboBox*>(named(QStringLiteral("aidCom"))))
         LoadInfoNxComboBox(QStringLiteral("InfoCom"), staff);
+    if (LoadActionStaff) LoadActionStaff();
     LBoxes().UpdateLBox(qobject_cast<QListWidget*>(named(QStringLiteral("cPAPAChoix1"))), true);
     LBoxes().UpdateLBox(qobject_cast<QListWidget*>(named(QStringLiteral("cPAPAChoix2"))), false);
 }

@@ -51,6 +51,7 @@ public:
     std::function<void(QWidget* sender)> EditChange;                    // records a plain edit's text
     std::function<bool(int page)> TestPageUpdate;                       // rebuilds a page's statement
     std::function<void(QComboBox* box, int action)> ActionInfoRubrique; // 0 add, -1 delete
+    std::function<void()> LoadActionStaff; // the follow-up actions' staff lists, for CurrentSite
 
     // The multi-choice list boxes, and the reference-list maintenance the Ctrl keys ask for (the
     // default ActionInfoRubrique).

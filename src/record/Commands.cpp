@@ -83,6 +83,7 @@ bool TRecordCommands::CloseQuery() {
 
 void TRecordCommands::JvXPBtnActualizeClick() {
     app::FormState& s = F.State;
+    m_reloadOwed = false;
     F.ShowSplash();
     if (!s.idTVO.isEmpty()) {
         F.Http().DropConnection();

@@ -25,7 +25,8 @@ public:
 
     // What the grids add to a save and to a new record; an unset member is skipped (its grid
     // then sets no statements).
-    enum class ActionStep { None, Sent, Stopped };
+    // RowAddedOrRemoved: an action was inserted or deleted, which the record's reload shows.
+    enum class ActionStep { None, Sent, RowAddedOrRemoved, Stopped };
     struct GridSteps {
         // Rebuilds a cost row's statement after it was sent.
         std::function<void(int line)> TestFrevoUpdate;
@@ -99,6 +100,9 @@ private:
     TLayout& m_layout;
     TTabSwitch& m_tabSwitch;
     bool m_hourglass = false; // the save shows the hourglass from its first request on
+    // A grid row was inserted or deleted: the record is reloaded by the next save that fails
+    // nothing, so that every row shows its number and the new-row line starts again.
+    bool m_reloadOwed = false;
 };
 
 } // namespace record

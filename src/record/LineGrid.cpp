@@ -284,7 +284,8 @@ void TLineGrid::cardClicked(int row) {
         if (StateClicked) StateClicked(LineOf(row));
         return;
     }
-    for (int c = 1; c <= int(Columns.size()); ++c)
+    // Cells may overlap in a card: the one drawn last, on top, is the one clicked.
+    for (int c = int(Columns.size()); c >= 1; --c)
         if (Column(c).Card.contains(at)) {
             EditCell(LineOf(row), c);
             return;

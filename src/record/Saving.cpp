@@ -159,10 +159,15 @@ bool TRecordCommands::execute(bool insert, const QString& statement, const char*
 bool TRecordCommands::sendCostRow() {
     std::vector<TsLine>& rows = F.State.FrevoRows;
     for (int line = 1; line < int(rows.size()); ++line) {
-        if (rows[line].PendingSql.isEmpty()) continue;
-        if (execute(F.State.FlagNewFrevo, rows[line].PendingSql, "XmlAXSQLFrevo.xml"))
+        const QString& statement = rows[line].PendingSql;
+        if (statement.isEmpty()) continue;
+        const bool reshapes = statement.startsWith(QStringLiteral("Insert"), Qt::CaseInsensitive) ||
+                              statement.startsWith(QStringLiteral("Delete"), Qt::CaseInsensitive);
+        if (execute(F.State.FlagNewFrevo, statement, "XmlAXSQLFrevo.xml")) {
+            m_reloadOwed = m_reloadOwed || reshapes;
             for (int c = 1; c <= 8; ++c)
                 rows[line].Col(c).OrigValue = rows[line].Col(c).CurValue;
+        }
         if (Grids.TestFrevoUpdate) Grids.TestFrevoUpdate(line);
         return true;
     }
@@ -229,7 +234,8 @@ bool TRecordCommands::SaveChanges() {
         if (Grids.ActionSaveStep) {
             const ActionStep step = Grids.ActionSaveStep();
             if (step == ActionStep::Stopped) return s.FlagNewEnreg;
-            sent = step == ActionStep::Sent;
+            sent = step == ActionStep::Sent || step == ActionStep::RowAddedOrRemoved;
+            m_reloadOwed = m_reloadOwed || step == ActionStep::RowAddedOrRemoved;
         }
     }
     F.WriteTrace(QStringLiteral("Save Changes -1-"));
@@ -239,6 +245,8 @@ bool TRecordCommands::SaveChanges() {
     F.WriteTrace(QStringLiteral("Save Changes -1-"));
     m_hourglass = false;
     const bool failed = !F.WarningLine().isEmpty();
+    // An inserted row has no number on screen before this reload, as after its icon's click.
+    if (m_reloadOwed && !failed) JvXPBtnActualizeClick();
     if (defaultCursor || failed) F.Dialogs.SetCursor(platform::Cursor::Default);
     F.PendingChanged();
     return !sent || !failed;

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <httplib.h>
@@ -539,4 +540,58 @@ TEST_F(EconomicsTest, ARefusedPriceLeavesTheMarginsOfThePriceThatComesBack) {
     EXPECT_EQ(Shown(0, "cPrixVente"), "10000.00");
     EXPECT_EQ((QStringList{Shown(0, "ccTVA"), Shown(0, "cMBrute"), Shown(0, "cMNette")}), before);
     EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+}
+
+// A cost typed on the new-row line and saved by Enregistrer, by leaving the row or by changing
+// tab is stored once and comes back as an ordinary row with its number, under a fresh new-row
+// line: its correction reaches the stored cost, and its icon deletes it.
+TEST_F(EconomicsTest, ANewCostSavedAnyWayIsStoredOnceAndKeepsItsNumber) {
+    enum class Way { SaveButton, OtherRow, OtherTab };
+    for (const Way way : {Way::SaveButton, Way::OtherRow, Way::OtherTab}) {
+        SCOPED_TRACE(int(way));
+        Sql("DELETE FROM [tVO - Frevo] WHERE idFrevo > 4;");
+        ShowWithEconomics();
+        w->Tabs->setCurrentIndex(4);
+        w->show();
+        const auto save = [&] {
+            if (way == Way::SaveButton) {
+                QTest::mouseClick(w->JvXPBtnSave, Qt::LeftButton);
+            } else if (way == Way::OtherRow) {
+                const int other = Grid()->currentIndex().row() == 0 ? 1 : 0;
+                QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {},
+                                  Grid()->visualRect(Grid()->model()->index(other, 3)).center());
+            } else {
+                QTabBar* bar = w->Tabs->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+                ASSERT_EQ(w->Tabs->currentIndex(), 0);
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(4).center());
+                ASSERT_EQ(w->Tabs->currentIndex(), 4);
+            }
+        };
+        const auto rowOf = [this](const QString& id) {
+            for (int row = 0; row < Grid()->model()->rowCount(); ++row)
+                if (Cell(row, 1) == id) return row;
+            return -1;
+        };
+        Grid()->setCurrentIndex(Grid()->model()->index(4, 2));
+        Edit(4, 2, "05/03/2009");
+        save();
+        ASSERT_EQ(Value("SELECT count(*) FROM [tVO - Frevo] WHERE idVO=12"), "5");
+        const QString id = QString::fromStdString(Value("SELECT max(idFrevo) FROM [tVO - Frevo]"));
+        const int row = rowOf(id);
+        ASSERT_GE(row, 0) << "no row holds the cost's number";
+        EXPECT_EQ(Lines()[row + 1].State, economics::TFrevoGrid::Deletable);
+        ASSERT_EQ(Grid()->model()->rowCount(), 6);
+        EXPECT_EQ(Lines().back().State, economics::TFrevoGrid::NewRow);
+        EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+
+        Grid()->setCurrentIndex(Grid()->model()->index(row, 8));
+        Edit(row, 8, "75");
+        save();
+        EXPECT_EQ(Value("SELECT MontantHT FROM [tVO - Frevo] WHERE idFrevo=" + id.toStdString()), "75");
+        EXPECT_EQ(Value("SELECT count(*) FROM [tVO - Frevo] WHERE idVO=12"), "5");
+
+        ClickState(rowOf(id));
+        EXPECT_EQ(Value("SELECT count(*) FROM [tVO - Frevo] WHERE idVO=12"), "4");
+    }
 }

@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 using platform::MsgAnswer;
@@ -307,4 +308,137 @@ TEST_F(ActionGridTest, AnEditTheServerRefusesStaysPendingALockedRecordKeepsItsCa
     Grid()->setCurrentIndex(Grid()->model()->index(0, 0));
     QTest::keyClick(Grid(), Qt::Key_Return);
     EXPECT_EQ(w->focusWidget(), Grid());
+}
+
+// However a new action is saved, its card then holds the number the server gave it: a correction
+// saved the same way reaches the stored row, and the red icon deletes it.
+TEST_F(ActionGridTest, ANewActionSavedAnyWayKeepsItsNumberForItsCorrectionAndItsDeletion) {
+    enum class Way { SaveButton, OtherCard, OtherTab };
+    for (const Way way : {Way::SaveButton, Way::OtherCard, Way::OtherTab}) {
+        SCOPED_TRACE(int(way));
+        Sql("DELETE FROM tActions;");
+        Action(56, "'2009-03-01', 7, 1, 1, 'Vu', '2009-03-10', 7, 1, 1");
+        ShowActions();
+        const auto rowOf = [this](const QString& id) {
+            for (int row = 0; row < Rows(); ++row)
+                if (Shown(row, 1) == id) return row;
+            return -1;
+        };
+        const auto save = [&] {
+            if (way == Way::SaveButton) {
+                QTest::mouseClick(w->JvXPBtnSave, Qt::LeftButton);
+            } else if (way == Way::OtherCard) {
+                const QRect other = Grid()->visualRect(Grid()->model()->index(rowOf("56"), 6));
+                QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, other.center());
+            } else {
+                QTabBar* bar = w->Tabs->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(7).center());
+                ASSERT_EQ(w->Tabs->currentIndex(), 7);
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(6).center());
+                ASSERT_EQ(w->Tabs->currentIndex(), 6);
+            }
+        };
+        QTest::mouseClick(w->Sheets[6]->findChild<QPushButton*>("JvXPBtnNewAction"), Qt::LeftButton);
+        const struct {
+            int column;
+            const char* text;
+        } cells[] = {{2, "02/03/2009"},      {3, "Martin"},     {4, "Visite"}, {5, "Livraison"},
+                     {6, "Premier contact"}, {7, "20/03/2009"}, {9, "Essai"},  {10, "Haute"}};
+        for (const auto& c : cells)
+            EditCard(0, c.column, c.text);
+        save();
+        EXPECT_EQ(Received("AxInsert").size(), 1u);
+        ASSERT_EQ(Value("SELECT count(*) FROM tActions WHERE idClient=30"), "2");
+        const QString id =
+            QString::fromStdString(Value("SELECT max(idAction) FROM tActions WHERE idClient=30"));
+        const int row = rowOf(id);
+        ASSERT_GE(row, 0) << "no card holds the action's number";
+        EXPECT_EQ(w->State.ActionLines[row + 1].State, 0);
+        EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+
+        EditCard(row, 6, "Rappel");
+        save();
+        EXPECT_EQ(Stored("CommentaireAction", id.toInt()), "Rappel");
+        EXPECT_TRUE(w->WarningLine().isEmpty()) << w->WarningLine().toStdString();
+
+        ClickIcon(rowOf(id));
+        EXPECT_EQ(Stored("count(*)", id.toInt()), "0");
+        EXPECT_EQ(Rows(), 1);
+    }
+}
+
+// A new action holds what its card shows; a save that stops on a cell left empty says which, with
+// that cell's editor open on it.
+TEST_F(ActionGridTest, ANewActionHoldsTheListItemsItShowsAndAStopNamesTheEmptyCell) {
+    ShowActions();
+    QTest::mouseClick(w->Sheets[6]->findChild<QPushButton*>("JvXPBtnNewAction"), Qt::LeftButton);
+    const struct {
+        int column;
+        const char* shown;
+    } lists[] = {{4, "Appel"}, {5, "Essai"}, {9, "Essai"}, {10, "Basse"}};
+    for (const auto& l : lists) {
+        EXPECT_EQ(Shown(0, l.column), l.shown) << l.column;
+        EXPECT_EQ(w->State.ActionLines[1].Col(l.column).CurValue, "1") << l.column;
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {},
+                          Grid()->visualRect(Grid()->model()->index(0, l.column)).center());
+        QWidget* editor = w->focusWidget();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(platform::ControlText(editor), l.shown) << l.column; // its editor opens on it
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+    // Nobody saved before: the action's own staff cell is empty.
+    EditCard(0, 2, "02/03/2009");
+    EditCard(0, 6, "Premier contact");
+    EditCard(0, 7, "20/03/2009");
+    ClickIcon(0);
+    EXPECT_TRUE(Received("AxInsert").isEmpty());
+    EXPECT_EQ(w->WarningLine(), "Champ obligatoire : idCom");
+    QWidget* editor = w->focusWidget();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->geometry(), Grid()->visualRect(Grid()->model()->index(0, 3)));
+    platform::SetControlText(editor, "Martin");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    ClickIcon(0);
+    EXPECT_EQ(
+        Received("AxInsert"),
+        QStringList{
+            "Insert into tActions (DateAction,idCom,TypeAction,SujetAction,CommentaireAction,DateRelance,"
+            "idComRelance,SujetRelance,PrioriteRelance, idClient, idAction ) Values "
+            "(#03/02/2009#,7,1,1,'Premier contact',#03/20/2009#,7,1,1, 30, :NewID)"});
+}
+
+// Every editor opens on what its cell shows, and a click lands in the cell drawn where it is: the
+// comment lies over the action's number.
+TEST_F(ActionGridTest, ACellsEditorOpensOnItsValueAndAClickOpensTheCellDrawnOnTop) {
+    Action(57, "'2009-03-02', 7, 2, 3, 'Appeler', '2009-03-20', 8, 1, 2");
+    ShowActions();
+    for (int column = 2; column <= 10; ++column) {
+        const QRect cell = Grid()->visualRect(Grid()->model()->index(0, column));
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QWidget* editor = w->focusWidget();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(editor->parentWidget(), Grid()->viewport()) << column;
+        EXPECT_EQ(platform::ControlText(editor), Shown(0, column)) << column;
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+    const QRect card = Grid()->visualRect(Grid()->model()->index(0, 0));
+    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, card.topLeft() + QPoint(212, 8));
+    QWidget* editor = w->focusWidget();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->geometry(), Grid()->visualRect(Grid()->model()->index(0, 6)));
+    EXPECT_EQ(platform::ControlText(editor), "Appeler");
+}
+
+TEST_F(ActionGridTest, TheStaffListsFollowTheCustomersSite) {
+    Action(57, "'2009-03-02', 7, 2, 3, 'Appeler', '2009-03-20', 7, 1, 2");
+    ShowActions();
+    EditCard(0, 3, "Durand"); // of the other site
+    EXPECT_EQ(Shown(0, 3), "Martin");
+    platform::SetControlText(Field(6, "aSite"), "SUD");
+    ASSERT_EQ(platform::ControlText(Field(6, "aSite")), "SUD");
+    EditCard(0, 3, "Durand");
+    EXPECT_EQ(w->State.ActionLines[1].Col(3).CurValue, "8");
+    EditCard(0, 8, "Durand");
+    EXPECT_EQ(w->State.ActionLines[1].Col(8).CurValue, "8");
+    EXPECT_EQ(Grid()->Column(8).Items, QStringList{"Durand"});
 }
