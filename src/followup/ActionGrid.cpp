@@ -15,6 +15,7 @@
 #include "record/Rights.h"
 #include "record/TypedEntry.h"
 #include "server/Requests.h"
+#include "server/TagReader.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -314,10 +315,19 @@ record::TRecordCommands::ActionStep TActionGrid::ActionSaveStep() {
         F.Dialogs.SetCursor(platform::Cursor::Hourglass);
     // A new action goes where the server hands out its number.
     const bool insert = line.PendingSql.startsWith(QStringLiteral("Insert"), Qt::CaseInsensitive);
+    const QString answerFile = F.TempDir() + QStringLiteral("/XmlAXSQLAction.xml");
     F.Http().HttpExecute(s.BaseHRef + (insert ? QStringLiteral("AxInsert") : QStringLiteral("AxUpdate")) +
                              QStringLiteral("?XMLC_OutputFormat=XML&SQLExecute=") + line.PendingSql,
-                         F.TempDir() + QStringLiteral("/XmlAXSQLAction.xml"));
+                         answerFile);
     if (F.WarningLine().isEmpty()) {
+        // The number the server gave: a correction or a deletion reaches the action even when the
+        // rest of the save fails and the record is not reloaded.
+        const auto answer = insert ? server::LoadTextFile(answerFile) : std::nullopt;
+        if (answer) {
+            server::TXml outParams(*answer);
+            server::XmlSelect(outParams, QStringLiteral("OutParams"));
+            line.Col(1).CurValue = server::XmlValue(outParams, "NewID");
+        }
         for (int column = 1; column <= Columns; ++column) {
             record::TsDesc& d = line.Col(column);
             if (d.CurValue == d.OrigValue) continue;

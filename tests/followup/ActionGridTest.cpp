@@ -442,3 +442,29 @@ TEST_F(ActionGridTest, TheStaffListsFollowTheCustomersSite) {
     EXPECT_EQ(w->State.ActionLines[1].Col(8).CurValue, "8");
     EXPECT_EQ(Grid()->Column(8).Items, QStringList{"Durand"});
 }
+
+// The action goes in but the customer's own statement is refused: the card takes the number the
+// server gave the action all the same, so that its correction reaches it once the refusal is
+// lifted.
+TEST_F(ActionGridTest, ANewActionTakesItsNumberEvenWhenTheCustomersSaveFailsAfterIt) {
+    ShowActions();
+    QTest::mouseClick(w->Sheets[6]->findChild<QPushButton*>("JvXPBtnNewAction"), Qt::LeftButton);
+    for (const auto& [column, text] :
+         {std::pair{2, "02/03/2009"}, {3, "Martin"}, {6, "Premier contact"}, {7, "20/03/2009"}})
+        EditCard(0, column, text);
+    Type(7, "CliPrenom", "Marion");
+    Sql("CREATE TRIGGER refuse BEFORE UPDATE ON tClients BEGIN SELECT RAISE(ABORT, 'fiche bloquée'); END;");
+    QTest::mouseClick(w->JvXPBtnSave, Qt::LeftButton);
+    EXPECT_TRUE(w->WarningLine().contains("fiche bloquée")) << w->WarningLine().toStdString();
+    const std::string id = Value("SELECT max(idAction) FROM tActions WHERE idClient=30");
+    ASSERT_NE(id, "NULL");
+    EXPECT_EQ(Shown(0, 1), QString::fromStdString(id));
+
+    Sql("DROP TRIGGER refuse;");
+    EditCard(0, 6, "Rappel");
+    QTest::mouseClick(w->JvXPBtnSave, Qt::LeftButton);
+    EXPECT_TRUE(w->WarningLine().isEmpty()) << w->WarningLine().toStdString();
+    EXPECT_EQ(Stored("CommentaireAction", std::stoi(id)), "Rappel");
+    EXPECT_EQ(Value("SELECT CliPrenom FROM tClients WHERE idClient=30"), "Marion");
+    EXPECT_EQ(Value("SELECT count(*) FROM tActions WHERE idClient=30"), "1");
+}
