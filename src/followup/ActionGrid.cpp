@@ -235,7 +235,10 @@ void TActionGrid::ngActionEdit(int line, int column, const QString& text) {
         value = typed.Value;
         if (!acceptDate(line, column, value)) return;
     } else if (isStaff(column) && !ngAction->Column(column).Items.contains(text)) {
-        return; // only a staff member of the list
+        // Only a staff member of the customer's site; the cell keeps its name.
+        F.SetWarningLine(QStringLiteral("Personne de ce nom sur le site ") + s.CurrentSite +
+                         QStringLiteral(" : ") + text);
+        return;
     } else {
         value = storedValue(column, text);
     }

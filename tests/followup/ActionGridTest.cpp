@@ -434,6 +434,7 @@ TEST_F(ActionGridTest, TheStaffListsFollowTheCustomersSite) {
     ShowActions();
     EditCard(0, 3, "Durand"); // of the other site
     EXPECT_EQ(Shown(0, 3), "Martin");
+    EXPECT_EQ(w->WarningLine(), "Personne de ce nom sur le site NORD : Durand");
     platform::SetControlText(Field(6, "aSite"), "SUD");
     ASSERT_EQ(platform::ControlText(Field(6, "aSite")), "SUD");
     EditCard(0, 3, "Durand");
