@@ -2,6 +2,7 @@
 // show, the statements the server receives and the rows of its database.
 #include "economics/Economics.h"
 #include "platform/Widgets.h"
+#include "record/EditJournal.h"
 #include "record/LineGrid.h"
 #include "record/SavingFixture.h"
 #include "webserver/Accounts.h"
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <functional>
 #include <httplib.h>
 
 using platform::MsgAnswer;
@@ -539,4 +541,29 @@ TEST_F(EconomicsTest, ARefusedPriceLeavesTheMarginsOfThePriceThatComesBack) {
     EXPECT_EQ(Shown(0, "cPrixVente"), "10000.00");
     EXPECT_EQ((QStringList{Shown(0, "ccTVA"), Shown(0, "cMBrute"), Shown(0, "cMNette")}), before);
     EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+}
+
+// A cost typed and dropped with Non on the way to another record is gone at once: nothing waits,
+// the journal is empty, and the way back asks nothing.
+TEST_F(EconomicsTest, ACostDroppedWithNonWaitsNowhere) {
+    ShowWithEconomics();
+    w->Tabs->setCurrentIndex(4);
+    Edit(0, 8, "120,5");
+    ASSERT_FALSE(Lines()[1].PendingSql.isEmpty());
+    WriteIni({{"idTVO", "21"}, {"idClient", ""}, {"idTypeVO", "3"}});
+    dialogs.answers = {MsgAnswer::No};
+    w->OnMsgActualize();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(w->State.idTVO, "21");
+    EXPECT_FALSE(Form(*w).Commands.HasPendingChanges());
+    EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+    EXPECT_FALSE(record::ReadJournal(record::JournalFileName()).has_value());
+
+    dialogs.shown.clear();
+    WriteIni({{"idTVO", "12"}, {"idClient", ""}, {"idTypeVO", "1"}});
+    w->OnMsgActualize();
+    EXPECT_TRUE(dialogs.shown.empty());
+    QTest::mouseClick(w->JvXPBtnSave, Qt::LeftButton);
+    EXPECT_TRUE(Received("AxUpdate").isEmpty());
+    EXPECT_EQ(Value("SELECT MontantHT FROM [tVO - Frevo] WHERE idFrevo=1"), "150");
 }
