@@ -21,7 +21,8 @@ TPrintedSheets::TPrintedSheets(app::TAxGarvex& form, record::TRecordCommands& co
 }
 
 bool TPrintedSheets::saveFirst() {
-    if (!F.JvXPBtnSave->isEnabled()) return true;
+    // Only what waits is saved: a sheet of a record with nothing pending writes nothing.
+    if (!m_commands.HasPendingChanges()) return true;
     if (!m_commands.SaveChanges()) return false;
     QThread::msleep(300); // the server has the saved record before the report reads it
     return true;

@@ -6,6 +6,7 @@
 #include "platform/Controls.h"
 #include "record/ChangeTracker.h"
 #include "record/Layout.h"
+#include "record/LineGrid.h"
 #include "record/RecordKind.h"
 #include "record/TabSwitch.h"
 #include "server/Requests.h"
@@ -26,6 +27,43 @@ const QString kDeleteCaption = QStringLiteral("Confirmation de Suppression");
 QString sectionValue(server::TXml& record, const char* section, const char* name) {
     server::XmlSelect(record, QString::fromLatin1(section));
     return server::XmlValue(record, QString::fromLatin1(name));
+}
+
+// The user gave up what waits: every page and grid row is back to its loaded values, nothing is
+// pending (Save off, New on) and the journal is emptied at once, whatever record comes next.
+void dropPending(app::TAxGarvex& F) {
+    app::FormState& s = F.State;
+    // Pages of a kind the next record does not lay out keep their values until they are laid out
+    // again: they must not keep a statement of the record left behind.
+    for (TsPage& p : s.Pages) {
+        for (TsDesc& desc : p.Descs)
+            desc.CurValue = desc.OrigValue;
+        p.PendingSql.clear();
+    }
+    // A stored row shows its loaded values again; a new row keeps its presets, which are no
+    // change until the user confirms it.
+    const auto drop = [&F](std::vector<TsLine>& lines, const char* grid) {
+        auto* view = F.findChild<TLineGrid*>(QString::fromLatin1(grid));
+        for (int n = 1; n < int(lines.size()); ++n) {
+            TsLine& line = lines[n];
+            if (!line.PendingSql.isEmpty() && !line.Col(1).OrigValue.isEmpty()) {
+                for (TsDesc& cell : line.Desc)
+                    cell.CurValue = cell.OrigValue;
+                if (view) view->RefreshLine(n);
+            }
+            line.PendingSql.clear();
+            line.MissingCol = 0;
+        }
+    };
+    drop(s.FrevoRows, "ngFrevo");
+    drop(s.ActionLines, "ngAction");
+    s.FlagNewFrevo = false;
+    s.FlagNewAction = false;
+    F.LbDebugInfo1->clear();
+    F.LbDebugInfo2->clear();
+    F.JvXPBtnSave->setEnabled(false);
+    F.JvXPBtnNewVO->setEnabled(true);
+    F.PendingChanged();
 }
 
 } // namespace
@@ -52,16 +90,20 @@ bool TRecordCommands::HasPendingChanges() const {
 
 bool TRecordCommands::ConfirmReload() {
     if (!HasPendingChanges()) return true;
-    return F.Dialogs.MessageBox(QStringLiteral("Des modifications ne sont pas enregistrées.\r\n"
-                                               "Les abandonner et recharger la fiche ?"),
-                                QStringLiteral("Actualiser"),
-                                platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes;
+    if (F.Dialogs.MessageBox(QStringLiteral("Des modifications ne sont pas enregistrées.\r\n"
+                                            "Les abandonner et recharger la fiche ?"),
+                             QStringLiteral("Actualiser"),
+                             platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
+        return false;
+    dropPending(F);
+    return true;
 }
 
 bool TRecordCommands::ConfirmLeave(const QString& question, const QString& caption) {
     if (!HasPendingChanges()) return true;
     switch (F.Dialogs.MessageBox(question, caption, platform::MsgButtons::YesNoCancel)) {
     case platform::MsgAnswer::No:
+        dropPending(F);
         return true;
     case platform::MsgAnswer::Yes:
         // A save that stops at a field, fails or leaves something unsent keeps the user here.

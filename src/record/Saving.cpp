@@ -8,6 +8,7 @@
 #include "platform/Widgets.h"
 #include "record/ChangeTracker.h"
 #include "record/FixedCosts.h"
+#include "record/RecordLock.h"
 #include "record/TypedEntry.h"
 #include "server/Requests.h"
 
@@ -223,6 +224,14 @@ bool TRecordCommands::SaveChanges() {
     bool sent = false;
     F.PendingChanged(); // the journal holds what is sent before anything is
 
+    // Whatever the command that saves (a print, a new record, a tab), a locked record or another
+    // site's vehicle is never written, not even the site's fee; what waits stays, and the lock
+    // says why.
+    if (!s.RecordEditable) {
+        if (!HasPendingChanges()) return true;
+        F.SetWarningLine(LockMessage(s));
+        return false;
+    }
     // A value that cannot be stored as typed is never sent, whatever the record.
     if (!checkTypedValues()) return false;
     if (KindLabel(s.RecordKind) != u"CL") {
@@ -241,7 +250,9 @@ bool TRecordCommands::SaveChanges() {
     F.WriteTrace(QStringLiteral("Save Changes -1-"));
     sent = sendPage() || sent;
     F.WriteTrace(QStringLiteral("Save Changes -2-"));
-    sendFixedCosts();
+    // The fee follows the record's own save: after a failure its reload would wipe the edits still
+    // waiting and the warning; with nothing sent, nothing at all is written.
+    if (sent && F.WarningLine().isEmpty() && !HasPendingChanges()) sendFixedCosts();
     F.WriteTrace(QStringLiteral("Save Changes -1-"));
     m_hourglass = false;
     const bool failed = !F.WarningLine().isEmpty();

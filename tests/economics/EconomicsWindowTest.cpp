@@ -2,6 +2,7 @@
 // show, the statements the server receives and the rows of its database.
 #include "economics/Economics.h"
 #include "platform/Widgets.h"
+#include "record/EditJournal.h"
 #include "record/LineGrid.h"
 #include "record/SavingFixture.h"
 #include "webserver/Accounts.h"
@@ -17,6 +18,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <functional>
 #include <httplib.h>
 
 using platform::MsgAnswer;
@@ -594,4 +596,102 @@ TEST_F(EconomicsTest, ANewCostSavedAnyWayIsStoredOnceAndKeepsItsNumber) {
         ClickState(rowOf(id));
         EXPECT_EQ(Value("SELECT count(*) FROM [tVO - Frevo] WHERE idVO=12"), "4");
     }
+}
+
+// Vehicle 12 of site SUD (fee 150) sold to a private buyer and not yet charged: each command on it,
+// locked or not, writes nothing while nothing was typed.
+TEST_F(EconomicsTest, NoCommandWritesToALockedVehicleNorWithoutAChange) {
+    Sql("UPDATE [tVO - Frevo] SET TypeFrevo='interne' WHERE idFrevo=1;"
+        "UPDATE tVehicles SET Site='SUD', Destination='PARTICULIERS' WHERE idTVO=12;");
+    const struct {
+        const char* what;
+        std::string sql;
+        bool editable;
+    } records[] = {
+        {"another site's", "UPDATE Users SET UserSite='NORD';", false},
+        {"delivered before the lock date",
+         "UPDATE Users SET UserSite='#'; UPDATE OptDates SET Opt_LimiteDateVerrouVNVO='2009-04-01';", false},
+        {"editable, nothing typed", "UPDATE Users SET UserSite='#';", true},
+    };
+    const struct {
+        const char* what;
+        std::function<void()> run;
+    } commands[] = {
+        {"Enregistrer", [this] { QTest::mouseClick(w->JvXPBtnSave, Qt::LeftButton); }},
+        {"Imprimer", [this] { QTest::mouseClick(w->JvXPBtnPrint, Qt::LeftButton); }},
+        {"Feuille de Marge",
+         [this] { QTest::mouseClick(Field<QPushButton>(0, "czFeuilleMarge"), Qt::LeftButton); }},
+        {"the costs tab and back",
+         [this] {
+             w->Tabs->setCurrentIndex(4);
+             w->Tabs->setCurrentIndex(0);
+         }},
+        {"New", [this] { QTest::mouseClick(w->JvXPBtnNewVO, Qt::LeftButton); }},
+    };
+    for (const auto& r : records) {
+        for (const auto& c : commands) {
+            SCOPED_TRACE(std::string(r.what) + ", " + c.what);
+            Sql("DELETE FROM [tVO - Frevo] WHERE TypeFrevo='fixe';"
+                "UPDATE OptDates SET Opt_LimiteDateVerrouVNVO='2008-01-01';" +
+                r.sql);
+            ShowWithEconomics();
+            ASSERT_EQ(w->State.RecordEditable, r.editable);
+            Received("AxInsert");
+            Received("AxUpdate");
+            c.run();
+            EXPECT_TRUE(Received("AxInsert").isEmpty());
+            EXPECT_TRUE(Received("AxUpdate").isEmpty());
+            EXPECT_EQ(Value("SELECT count(*) FROM [tVO - Frevo] WHERE idVO=12 AND TypeFrevo='fixe'"), "0");
+        }
+    }
+}
+
+// The fee follows the record's own save: a refused save sends no fee and leaves the typed values
+// and their warning on screen; the save that goes through brings the fee.
+TEST_F(EconomicsTest, TheFileFeeGoesInOnlyAfterTheRecordWasSaved) {
+    Sql("UPDATE [tVO - Frevo] SET TypeFrevo='interne' WHERE idFrevo=1;"
+        "CREATE TRIGGER refuse BEFORE UPDATE ON tVehicles BEGIN SELECT RAISE(ABORT, 'fiche bloquée'); END;");
+    ShowWithEconomics();
+    Type(1, "Site", "SUD");
+    Type(1, "Destination", "PARTICULIERS");
+    Received("AxInsert");
+    QTest::mouseClick(w->JvXPBtnSave, Qt::LeftButton);
+    EXPECT_TRUE(Received("AxInsert").isEmpty());
+    EXPECT_EQ(Value("SELECT count(*) FROM [tVO - Frevo] WHERE idVO=12 AND TypeFrevo='fixe'"), "0");
+    EXPECT_TRUE(w->WarningLine().contains("fiche bloquée")) << w->WarningLine().toStdString();
+    EXPECT_EQ(platform::ControlText(DescOf(1, "Destination").ValueControl), "PARTICULIERS");
+    EXPECT_EQ(DescOf(1, "Site").CurValue, "SUD");
+    EXPECT_TRUE(w->JvXPBtnSave->isEnabled());
+
+    Sql("DROP TRIGGER refuse;");
+    QTest::mouseClick(w->JvXPBtnSave, Qt::LeftButton);
+    EXPECT_EQ(w->WarningLine(), "");
+    EXPECT_EQ(Value("SELECT Site || ' ' || Destination FROM tVehicles WHERE idTVO=12"), "SUD PARTICULIERS");
+    EXPECT_EQ(Received("AxInsert").size(), 1);
+    EXPECT_EQ(Value("SELECT MontantHT FROM [tVO - Frevo] WHERE idVO=12 AND TypeFrevo='fixe'"), "150");
+}
+
+// A cost typed and dropped with Non on the way to another record is gone at once: nothing waits,
+// the journal is empty, and the way back asks nothing.
+TEST_F(EconomicsTest, ACostDroppedWithNonWaitsNowhere) {
+    ShowWithEconomics();
+    w->Tabs->setCurrentIndex(4);
+    Edit(0, 8, "120,5");
+    ASSERT_FALSE(Lines()[1].PendingSql.isEmpty());
+    WriteIni({{"idTVO", "21"}, {"idClient", ""}, {"idTypeVO", "3"}});
+    dialogs.answers = {MsgAnswer::No};
+    w->OnMsgActualize();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(w->State.idTVO, "21");
+    EXPECT_FALSE(Form(*w).Commands.HasPendingChanges());
+    EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+    EXPECT_FALSE(record::ReadJournal(record::JournalFileName()).has_value());
+
+    dialogs.shown.clear();
+    WriteIni({{"idTVO", "12"}, {"idClient", ""}, {"idTypeVO", "1"}});
+    w->OnMsgActualize();
+    EXPECT_TRUE(dialogs.shown.empty());
+    QTest::mouseClick(w->JvXPBtnSave, Qt::LeftButton);
+    EXPECT_TRUE(Received("AxUpdate").isEmpty());
+    EXPECT_EQ(Value("SELECT MontantHT FROM [tVO - Frevo] WHERE idFrevo=1"), "150");
 }

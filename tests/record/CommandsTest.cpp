@@ -1,11 +1,13 @@
 // The record buttons on the real window: delete, sweep, reload and new, against the web server.
 #include "SavingFixture.h"
+#include "record/EditJournal.h"
 #include "server/Requests.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 #include <httplib.h>
 #include <thread>
 
@@ -335,4 +337,69 @@ TEST_F(CommandsTest, ANewRecordIsNeverDeletedInThePreviousOnesName) {
     EXPECT_EQ(dialogs.shown[0].text, "L'identifiant du véhicule demandé n'a pas pu être restitué... ");
     EXPECT_TRUE(Received("AxUpdate").isEmpty());
     EXPECT_EQ(Count("tVehicles", "idTVO=12"), "1");
+}
+
+TEST_F(CommandsTest, AChangeDroppedWithNonLeavesNothingPendingAnywhere) {
+    const auto ask = [this](MsgAnswer answer) {
+        dialogs.shown.clear();
+        dialogs.answers = {answer};
+    };
+    // Another record of another kind asked from outside, as "garvex --actualize" asks it.
+    const auto actualizeToOrder = [this] {
+        WriteIni({{"idTVO", "21"}, {"idClient", ""}, {"idTypeVO", "3"}});
+        w->OnMsgActualize();
+    };
+    const auto typePrice = [this] { Type(1, "PrixVente", "777"); };
+    const auto typeNewCustomer = [this] {
+        QTest::mouseClick(w->JvXPBtnNewVO, Qt::LeftButton);
+        ASSERT_EQ(w->State.idClient, "-2");
+        Type(7, "CliNom", "MARTIN");
+    };
+    const struct {
+        const char* what;
+        QString start;
+        std::function<void()> type;
+        std::function<void()> leave;
+        MsgAnswer answer;
+        bool keeps; // the typed change still waits on screen
+        const char* price;
+    } cases[] = {
+        {"--actualize, Non", "12", typePrice, actualizeToOrder, MsgAnswer::No, false, "1000"},
+        {"--actualize, Oui", "12", typePrice, actualizeToOrder, MsgAnswer::Yes, false, "777"},
+        {"--actualize, Annuler", "12", typePrice, actualizeToOrder, MsgAnswer::Cancel, true, "1000"},
+        {"Actualiser, Oui", "12", typePrice,
+         [this] { QTest::mouseClick(w->JvXPBtnActualize, Qt::LeftButton); }, MsgAnswer::Yes, false, "1000"},
+        {"new customer, --actualize, Non", "", typeNewCustomer, actualizeToOrder, MsgAnswer::No, false,
+         "1000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.start.isEmpty())
+            ShowCustomer("30");
+        else
+            ShowVehicle(c.start);
+        c.type();
+        ASSERT_TRUE(w->JvXPBtnSave->isEnabled());
+        ask(c.answer);
+        c.leave();
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+
+        EXPECT_EQ(Value("SELECT PrixVente FROM tVehicles WHERE idTVO=12"), c.price);
+        EXPECT_EQ(Value("SELECT count(*) FROM tClients WHERE CliNom='MARTIN'"), "0");
+        EXPECT_EQ(Commands().HasPendingChanges(), c.keeps);
+        EXPECT_EQ(w->JvXPBtnSave->isEnabled(), c.keeps);
+        EXPECT_EQ(w->JvXPBtnNewVO->isEnabled(), !c.keeps);
+        // The crash journal holds exactly what still waits.
+        EXPECT_EQ(record::ReadJournal(record::JournalFileName()).has_value(), c.keeps);
+        if (!c.keeps) { // the next record is left without a question
+            ask(MsgAnswer::Cancel);
+            WriteIni({{"idTVO", "12"}, {"idClient", ""}, {"idTypeVO", "1"}});
+            w->OnMsgActualize();
+            EXPECT_TRUE(dialogs.shown.empty());
+            EXPECT_EQ(w->State.idTVO, "12");
+            EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+        }
+        Sql("UPDATE tVehicles SET PrixVente = 1000 WHERE idTVO = 12;");
+        Received("AxUpdate");
+    }
 }

@@ -2,6 +2,7 @@
 // one second after the last change, only where a box shows, and a click that opens the search on
 // the value.
 #include "CustomerTabFixture.h"
+#include "record/EditJournal.h"
 #include "search/SearchQuery.h"
 
 #include <QLineEdit>
@@ -214,5 +215,10 @@ TEST_F(CustomerTabTest, TheCustomerFoundOpensInsteadOfTheNewOneOnlyWhenTheUserSa
         EXPECT_EQ(platform::ControlText(Field(6, "aCliNom")), c.nom);
         EXPECT_EQ(Received("AxInsert"), QStringList());
         EXPECT_EQ(Select("SELECT count(*) FROM tClients"), QStringList{"3"});
+        // Dropped, nothing of the new customer waits anywhere; kept, all of it still does.
+        const bool kept = c.answer == platform::MsgAnswer::Cancel;
+        EXPECT_EQ(Form(*w).Commands.HasPendingChanges(), kept);
+        EXPECT_EQ(w->JvXPBtnSave->isEnabled(), kept);
+        EXPECT_EQ(record::ReadJournal(record::JournalFileName()).has_value(), kept);
     }
 }
