@@ -2,8 +2,6 @@
 // preview, transfer log, cost total, margin, lock message or default photo of the record before.
 // Each case walks its road in one window, then opens the last record in a fresh window over what
 // the database then holds; both screens must agree.
-#include "economics/FrevoGrid.h"
-#include "photos/JpegFile.h"
 #include "platform/Controls.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Widgets.h"
@@ -227,8 +225,9 @@ public:
 struct Road {
     const char* name;
     Record first;
-    std::function<void(Dealership&)> walk; // from the first record on
-    std::optional<Record> last;            // nullopt: a new VO
+    std::function<void(Dealership&)> walk;    // from the first record on
+    std::optional<Record> last;               // nullopt: a new VO
+    std::map<std::string, std::string> shows; // what the last record shows, whatever the road
 };
 
 const Road kRoads[] = {
@@ -240,20 +239,24 @@ const Road kRoads[] = {
          d.Actualize(BareVO);
      },
      BareVO},
-    {"LockedVoToNewVo", LockedVO,
+    {"LockedVoToNewVo",
+     LockedVO,
      [](Dealership& d) {
          d.Tab(4);
          d.TouchLocked();
          ASSERT_TRUE(d.w->window.WarningLine().startsWith(QStringLiteral("Enregistrement verrouillé")));
          d.w->window.JvXPBtnNewVO->click();
      },
-     std::nullopt},
-    {"VoToVdOnItsCosts", PhotosVO,
+     std::nullopt,
+     {{"cTotFrevo", "0.00"}, {"warning line", ""}, {"red band", "hidden"}}},
+    {"VoToVdOnItsCosts",
+     PhotosVO,
      [](Dealership& d) {
          d.Tab(4);
          d.Actualize(PhotosVD);
      },
-     PhotosVD},
+     PhotosVD,
+     {{"cFrevo", "300.00"}, {"cFrevoTotFDM", "100.00"}}},
     {"VoToVdDeletingItsDefaultPhoto", PhotosVO,
      [](Dealership& d) {
          d.Tab(5);
@@ -287,6 +290,8 @@ TEST_P(FreshScreen, TheLastRecordLooksAsWhenOpenedAlone) {
     const std::map<std::string, std::string> alone = d.Screen(last);
     for (const auto& [what, value] : alone)
         EXPECT_EQ(walked.at(what), value) << what;
+    for (const auto& [what, value] : road.shows)
+        EXPECT_EQ(alone.at(what), value) << what;
     // The default photo is one of the vehicle's photos, or none when it has none.
     if (alone.count("photos")) {
         const QStringList photos = QString::fromStdString(alone.at("photos")).split(' ', Qt::SkipEmptyParts);
