@@ -246,9 +246,7 @@ void TFrevoGrid::UpdateCumulFrevo() {
         const TsLine& l = s.FrevoRows[i];
         rows.push_back({l.Col(7).CurValue, l.Col(8).CurValue, l.Col(2).CurValue});
     }
-    QWidget* delivery = F.Sheets[0]->findChild<QWidget*>(QStringLiteral("cDateLivraison"));
-    const FrevoTotals t =
-        SumCosts(rows, delivery ? platform::StrToDateDef(platform::ControlText(delivery), 0) : 0);
+    const FrevoTotals t = SumCosts(rows, platform::StrToDateDef(deliveryDate(), 0));
     const double all[] = {t.All.Fixe, t.All.Interne, t.All.Externe, t.All.Prevision, t.All.Total};
     const double fdm[] = {t.EndOfMonth.Fixe, t.EndOfMonth.Interne, t.EndOfMonth.Externe,
                           t.EndOfMonth.Prevision, t.EndOfMonth.Total};
@@ -258,6 +256,20 @@ void TFrevoGrid::UpdateCumulFrevo() {
     if (UpdateTVAetMarges) UpdateTVAetMarges();
     for (int i = 0; i < 5; ++i)
         platform::SetControlText(m_totalsFDM[i], TotalText(fdm[i]));
+}
+
+QString TFrevoGrid::deliveryDate() const {
+    const app::FormState& s = F.State;
+    // The VO tab shows the date as typed; a kind without that tab keeps its stored date, never
+    // the one of the last VO laid out there.
+    if (s.Pages[1].Present) {
+        const QWidget* typed = F.Sheets[0]->findChild<QWidget*>(QStringLiteral("cDateLivraison"));
+        return typed ? platform::ControlText(typed) : QString();
+    }
+    if (s.FlagNewEnreg) return {};
+    server::TXml vehicle = s.XmlRecord;
+    server::XmlSelect(vehicle, QStringLiteral("tVO"));
+    return server::XmlValue(vehicle, "DateLivraison");
 }
 
 bool TFrevoGrid::ngFrevoBeforeSelect(int line) {

@@ -47,6 +47,8 @@ public:
 private:
     void configureColumns();
     bool holds(const QString& rightsTag) const;
+    // The record's delivery date, which ends the month of the FDM totals.
+    QString deliveryDate() const;
     // A typed date outside the costs' period is refused (false) with its message.
     bool acceptDate(int line, const QString& text);
     void sendNow(int n);

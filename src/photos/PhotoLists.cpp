@@ -192,6 +192,10 @@ void TPhotoLists::fillStoredList(bool countNumbers) {
     const QString defaultName = server::XmlValue(xml, QStringLiteral("NomImage"));
     server::XmlSelect(xml, QStringLiteral("ImageS"));
     if (countNumbers) MaxNumImage = 0;
+    // The rows go, and with them the selection: so do its previews, shown or on their way.
+    if (m_pending) m_pending->abort();
+    showNoPhoto(ImageVO);
+    showNoPhoto(ImageMini);
     cListImageVO->setRowCount(0);
     while (server::XmlNext(xml, QStringLiteral("Image")) > 0) {
         const QString name = server::XmlValue(xml, QStringLiteral("NomImage"));
@@ -215,6 +219,12 @@ int TPhotoLists::StoredCount() const {
 QString TPhotoLists::StoredName(int row) const {
     const QTableWidgetItem* item = cListImageVO->item(row, 0);
     return item ? item->text() : QString();
+}
+QString TPhotoLists::DefaultStored() const {
+    for (int row = 0; row < cListImageVO->rowCount(); ++row)
+        if (const QTableWidgetItem* mark = cListImageVO->item(row, 2); mark && !mark->text().isEmpty())
+            return StoredName(row);
+    return {};
 }
 QString TPhotoLists::SelectedSource() const {
     return selectedName(cListImageSource);

@@ -45,6 +45,8 @@ public:
     void AddStoredRow(const QString& name, const QString& date, bool isDefault);
     int StoredCount() const;
     QString StoredName(int row) const;
+    // The stored photo marked as the vehicle's default, empty when none is.
+    QString DefaultStored() const;
 
     QLineEdit* cTxtPathImage;
     QTableWidget *cListImageSource, *cListImageVO;

@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
@@ -86,7 +85,8 @@ void TPhotoTransfer::ProcAssociateImage(bool blur) {
 
     if (!ReductionJPG(source, target, !blur).isEmpty()) return;
     if (blur) {
-        TFrmBlur& window = *F.FrmBlur;
+        // One window per photo: no instructions hidden, direction chosen or zone kept from the last.
+        TFrmBlur window(&F);
         window.setWindowTitle(QStringLiteral("Formulaire de Floutage pour la plaque minéralogique du ") +
                               F.JvXPBtnNewVO->text() + QStringLiteral(" N°") + F.xcInfoNVO->text());
         const DecodedJpeg reduced = ReadJpegFile(QDir(F.TempDir()).filePath(target));
@@ -99,7 +99,8 @@ void TPhotoTransfer::ProcAssociateImage(bool blur) {
         window.exec();
         F.Dialogs.SetCursor(platform::Cursor::Hourglass);
         if (!window.ImageSaved()) return;
-        if (!ReductionJPG({}, target, true).isEmpty()) return;
+        startLog(QStringLiteral("\"image floutée\""), target);
+        if (!reduce(window.Picture(), target, true).isEmpty()) return;
     }
 
     const bool wasEmpty = L.StoredCount() == 0;
@@ -111,21 +112,20 @@ void TPhotoTransfer::ProcAssociateImage(bool blur) {
     if (first && SetDefaultImageVO(name) && Reload) Reload();
 }
 
-QString TPhotoTransfer::ReductionJPG(const QString& source, const QString& target, bool transfer) {
+void TPhotoTransfer::startLog(const QString& shown, const QString& target) {
     Memo->clear();
-    const QString shown =
-        source.isEmpty() ? QStringLiteral("\"image floutée\"") : QDir::toNativeSeparators(source);
     memoLine(QStringLiteral("Réduction & Transferts de : ") + shown + QStringLiteral(" vers : ") + target);
     memoLine(QStringLiteral("Lecture de : ") + shown);
+}
 
-    QImage picture;
-    if (source.isEmpty()) {
-        picture = F.FrmBlur->Picture();
-    } else {
-        const DecodedJpeg decoded = ReadJpegFile(source);
-        if (!decoded.Error.isEmpty()) return fail(decoded.Error);
-        picture = decoded.Picture;
-    }
+QString TPhotoTransfer::ReductionJPG(const QString& source, const QString& target, bool transfer) {
+    startLog(QDir::toNativeSeparators(source), target);
+    const DecodedJpeg decoded = ReadJpegFile(source);
+    if (!decoded.Error.isEmpty()) return fail(decoded.Error);
+    return reduce(decoded.Picture, target, transfer);
+}
+
+QString TPhotoTransfer::reduce(const QImage& picture, const QString& target, bool transfer) {
     const ReducedPhoto reduced = ReducePicture(picture);
     ShowPicture(VOImage, reduced.Standard);
     const QString thumbnail = ThumbnailName(target);
@@ -204,6 +204,13 @@ void TPhotoTransfer::czCmdDefaultImageVOClick() {
     if (SetDefaultImageVO(name) && Reload) Reload();
 }
 
+void TPhotoTransfer::RecordShown(const QString& idVO) {
+    if (idVO == m_vehicleShown && !idVO.isEmpty()) return;
+    m_vehicleShown = idVO;
+    Memo->clear();
+    VOImage->clear();
+}
+
 void TPhotoTransfer::czCmdDeleteImageVOClick() {
     if (L.cListImageVO->selectedItems().isEmpty()) return;
     const QString idVO = GetIdVO ? GetIdVO(true) : QString();
@@ -214,8 +221,7 @@ void TPhotoTransfer::czCmdDeleteImageVOClick() {
                     QStringLiteral(" and NomImage=") + server::QuoteSqlText(name),
                 "XmlAXDelete.xml"))
         return;
-    const QString defaultName = platform::Require<QLineEdit>(F.Sheets[0], "cNomImage")->text();
-    if (name == defaultName) {
+    if (name == L.DefaultStored()) {
         QString next;
         for (int row = 0; row < L.StoredCount() && next.isEmpty(); ++row)
             if (L.StoredName(row) != name) next = L.StoredName(row);

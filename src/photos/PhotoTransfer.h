@@ -2,6 +2,7 @@
 // A local photo made a vehicle photo on the server: reduced to 640 x 480 and 120 x 90, blurred on
 // request, copied by FTP, posted with its link row to AxInsert; and the default photo and the
 // deletion of a stored photo.
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -30,20 +31,25 @@ public:
     std::function<void()> Reload;
 
     void ProcAssociateImage(bool blur);
-    // Writes the two pictures of the source (a JPEG file, or the blurring window's picture when
-    // empty) into TempDir and, with `transfer`, copies them by FTP. Empty on success, else the
-    // French reason, already shown.
+    // Writes the two pictures of the JPEG file `source` into TempDir and, with `transfer`, copies
+    // them by FTP. Empty on success, else the French reason, already shown.
     QString ReductionJPG(const QString& source, const QString& target, bool transfer);
     // True when the server took the new default photo (none for an empty name).
     bool SetDefaultImageVO(const QString& name);
     void czCmdDefaultImageVOClick();
     void czCmdDeleteImageVOClick();
+    // A record was laid out: the log and picture of a transfer stay only with their vehicle
+    // (`idVO` empty for a new record or a customer).
+    void RecordShown(const QString& idVO);
 
     QPushButton *czCmdDefaultImageVO, *czCmdDeleteImageVO;
     platform::TMemo* Memo;
     QLabel* VOImage;
 
 private:
+    void startLog(const QString& shown, const QString& target);
+    // The second half of ReductionJPG, on a picture in hand.
+    QString reduce(const QImage& picture, const QString& target, bool transfer);
     bool postPhoto(const QString& name, const QString& idVO, int number);
     bool update(const QString& statement, const char* file);
     void memoLine(const QString& line);
@@ -51,6 +57,7 @@ private:
 
     app::TAxGarvex& F;
     TPhotoLists& L;
+    QString m_vehicleShown; // idVO of the record laid out last
 };
 
 } // namespace photos

@@ -11,9 +11,11 @@ TPhotos::TPhotos(app::TAxGarvex& form, record::TRecordForm& record)
         Lists.LoadInfoCliche();
         Lists.GetDataImages();
     };
-    record.Layout.LayoutFinished = [this, before = std::move(record.Layout.LayoutFinished)] {
+    record.Layout.LayoutFinished = [this, &form, &record, before = std::move(record.Layout.LayoutFinished)] {
         if (before) before();
         Lists.GetDataImages();
+        // A new record still has the last vehicle's answer in hand: it is no vehicle yet.
+        Transfer.RecordShown(form.State.FlagNewEnreg ? QString() : record.Commands.GetIdVO(false));
     };
     Transfer.GetIdVO = [&record](bool warn) { return record.Commands.GetIdVO(warn); };
     Transfer.Reload = [&form] { form.UpdateView(false); };

@@ -8,6 +8,7 @@
 #include "record/Layout.h"
 #include "record/LineGrid.h"
 #include "record/RecordKind.h"
+#include "record/RecordLock.h"
 #include "record/TabSwitch.h"
 #include "server/Requests.h"
 
@@ -155,6 +156,8 @@ void TRecordCommands::JvXPBtnNewVOClick() {
 
 void TRecordCommands::startNewRecord() {
     app::FormState& s = F.State;
+    // No request comes to rewrite the warning line: the last record's lock is not the new one's.
+    if (F.WarningLine() == LockMessage(s)) F.SetWarningLine({});
     s.FlagNewEnreg = true;
     const QString caption = F.JvXPBtnNewVO->text();
     {

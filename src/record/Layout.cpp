@@ -197,7 +197,8 @@ void TLayout::readRecordValues() {
         SetHeaderColors(15745088, customer ? -1 : 0);
     F.xcIdentity->setVisible(customer);
 
-    s.RecordFrevo = server::XmlValue(record, "Frevo");
+    // A new record's answer in hand is the last vehicle's: its costs are not the new one's.
+    s.RecordFrevo = s.FlagNewEnreg ? QString() : server::XmlValue(record, "Frevo");
     m_concession = server::XmlValue(record, "Concession");
     const QString id = RecordIdOf(record);
     if (!id.isEmpty()) F.SetIdTVO(id);

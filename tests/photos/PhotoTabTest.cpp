@@ -18,8 +18,10 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QNetworkReply>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -413,6 +415,45 @@ TEST_F(PhotoTab, BlurringCancelledSendsNothingButUsesTheNumber) {
     EXPECT_EQ(Links(), QStringList({"2 " + Name(2) + " 2009-12-25 14:03:22"}));
     EXPECT_EQ(Bytes(ftp.Folder() + "/" + Name(2) + ".jpg"), Bytes(QDir(Temp()).filePath(Name(2) + ".jpg")));
     EXPECT_EQ(VehicleDefault(), Name(2));
+}
+
+// The second photo blurred in a run opens on its own: instructions shown, the band's direction
+// not chosen, the sliders at their start, and no zone of the first photo to paste onto it.
+TEST_F(PhotoTab, EachBlurredPhotoStartsAFreshBlurSession) {
+    const testing::CarScene scene = testing::MakeCarScene();
+    Shot("voiture.jpg", 10, scene.Photo);
+    QImage other = scene.Photo;
+    other.fill(Qt::darkGreen); // nothing like the first one: a pasted zone would show
+    Shot("autre.jpg", 5, other);
+    Open();
+    const auto blurOnce = [&](const QString& source, const std::function<void(TFrmBlur*)>& act) {
+        SelectSource(source);
+        bool opened = false;
+        testing::WhenModal<TFrmBlur>([&](TFrmBlur* window) {
+            opened = true;
+            act(window);
+            window->findChild<QPushButton*>("BtnSave")->click();
+        });
+        Lists().czCmdAssociateImageBlur->click();
+        EXPECT_TRUE(opened) << source.toStdString();
+    };
+    blurOnce("voiture.jpg", [&](TFrmBlur* window) {
+        window->Image1MouseDown(Qt::LeftButton, {}, scene.Plate.topLeft());
+        window->Image1MouseMove({}, scene.Plate.bottomRight());
+        window->Image1MouseUp(Qt::LeftButton, {}, scene.Plate.bottomRight());
+        window->findChild<QSlider*>("TrackBar1")->setValue(8);
+        window->findChild<QPushButton*>("BtnInversion")->click();
+    });
+    blurOnce("autre.jpg", [&](TFrmBlur* window) {
+        EXPECT_TRUE(window->findChild<QPlainTextEdit*>("JvMemo1")->isVisible());
+        EXPECT_FALSE(window->findChild<QPushButton*>("BtnInversion")->isEnabled());
+        EXPECT_EQ(window->findChild<QSlider*>("TrackBar1")->value(), 5);
+        EXPECT_EQ(window->findChild<QSlider*>("TrackBar2")->value(), 30);
+        const QImage loaded = window->Picture();
+        window->findChild<QSlider*>("TrackBar2")->setValue(40);
+        EXPECT_EQ(window->Picture(), loaded);
+    });
+    EXPECT_EQ(Links().size(), 2);
 }
 
 TEST_F(PhotoTab, DeletingTheDefaultMakesTheFirstOtherOneTheDefault) {
