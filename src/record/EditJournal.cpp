@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "record/PageStatement.h"
+#include "record/TypedEntry.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -38,14 +39,6 @@ void collectRows(const std::vector<TsLine>& lines, const QString& grid, EditJour
     }
 }
 
-// "Prix :" names its field as "Prix"; a field without a caption by its name.
-QString captionOf(const TsDesc& desc) {
-    QString caption = desc.txtInfo.trimmed();
-    if (caption.endsWith(u':')) caption.chop(1);
-    caption = caption.trimmed();
-    return caption.isEmpty() ? desc.FieldName : caption;
-}
-
 QString gridName(const QString& grid) {
     return grid == u"ngAction" ? QStringLiteral("Actions") : QStringLiteral("Frais");
 }
@@ -65,7 +58,7 @@ EditJournal CollectPending(const RecordState& state, const QString& idTVO, const
             if (!desc.ValueControl || desc.CurValue == desc.OrigValue || IsSkippedField(desc)) continue;
             if (const std::optional<QString> text = typed(desc))
                 journal.Fields.push_back(
-                    {page, desc.FieldName, desc.OrigValue, *text, desc.CurValue, captionOf(desc)});
+                    {page, desc.FieldName, desc.OrigValue, *text, desc.CurValue, FieldCaption(desc)});
         }
     }
     collectRows(state.FrevoRows, QStringLiteral("ngFrevo"), journal);

@@ -60,6 +60,16 @@ void chooseKeys(QListWidget* box, const TsDesc& desc, const QString& value) {
     }
 }
 
+// Whether the record as loaded holds the value: amounts and whole numbers by their number
+// ("777.00" holds "777").
+bool holds(const TsDesc& desc, const QString& value) {
+    if (desc.OrigValue == value) return true;
+    if (desc.tInfo != 4 && desc.tInfo != 5) return false;
+    bool stored = false, kept = false;
+    const double a = desc.OrigValue.toDouble(&stored), b = value.toDouble(&kept);
+    return stored && kept && a == b;
+}
+
 // What the user typed on a field's control: the items chosen in a list box; none for a value the
 // program computed.
 std::optional<QString> typed(const TsDesc& desc) {
@@ -115,6 +125,8 @@ QStringList TJournalKeeper::restore(const EditJournal& journal) {
     for (std::size_t i = 0; i < journal.Fields.size(); ++i) {
         const JournalField& field = journal.Fields[i];
         TsDesc* desc = descOf(F.State.Pages, field);
+        // Stored meanwhile as typed (a save under way when the process ended): nothing to bring back.
+        if (desc && holds(*desc, field.Value)) continue;
         if (!desc || !desc->ValueControl->isEnabled() || desc->OrigValue != field.Loaded) {
             lost << lines[int(i)];
             continue;

@@ -100,6 +100,21 @@ TEST_F(JournalTest, OnlyValuesTheSaveWritesAreJournaled) {
     EXPECT_EQ(left->Fields[0].Value, "ROUGE");
 }
 
+// The save under way when the process ended did reach the server: the value is stored as typed,
+// so there is nothing to bring back and nothing to name as lost.
+TEST_F(JournalTest, AValueStoredAsTypedMeanwhileIsNeitherRestoredNorNamed) {
+    ShowVehicle("12");
+    Type(1, "PrixVente", "777");
+    Crash();
+    Sql("UPDATE tVehicles SET PrixVente = 777 WHERE idTVO = 12;");
+    dialogs.answers = {platform::MsgAnswer::Yes};
+    ShowVehicle("12");
+    EXPECT_EQ(dialogs.shown.size(), 1u) << dialogs.shown.back().text.toStdString();
+    EXPECT_EQ(platform::ControlText(DescOf(1, "PrixVente").ValueControl), "777.00");
+    EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+    EXPECT_FALSE(QFile::exists(Journal()));
+}
+
 TEST_F(JournalTest, ALeftOverJournalWaitsForARecordThatLoads) {
     ShowVehicle("12");
     Type(1, "PrixVente", "777");
