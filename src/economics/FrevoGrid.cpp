@@ -251,11 +251,11 @@ void TFrevoGrid::UpdateCumulFrevo() {
     const double fdm[] = {t.EndOfMonth.Fixe, t.EndOfMonth.Interne, t.EndOfMonth.Externe,
                           t.EndOfMonth.Prevision, t.EndOfMonth.Total};
     for (int i = 0; i < 5; ++i)
-        platform::SetControlText(m_totals[i], TotalText(all[i]));
+        platform::SetComputedText(m_totals[i], TotalText(all[i]));
     s.RecordFrevo = m_totals[4]->text();
     if (UpdateTVAetMarges) UpdateTVAetMarges();
     for (int i = 0; i < 5; ++i)
-        platform::SetControlText(m_totalsFDM[i], TotalText(fdm[i]));
+        platform::SetComputedText(m_totalsFDM[i], TotalText(fdm[i]));
 }
 
 QString TFrevoGrid::deliveryDate() const {

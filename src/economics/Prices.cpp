@@ -60,7 +60,7 @@ double TPrices::date(int sheet, const char* name) const {
 }
 
 void TPrices::show(int sheet, const char* name, const QString& text) {
-    if (QWidget* w = named(sheet, name)) platform::SetControlText(w, text);
+    if (QWidget* w = named(sheet, name)) platform::SetComputedText(w, text);
 }
 
 void TPrices::UpdateTVAetMarges() {

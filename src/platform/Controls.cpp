@@ -15,6 +15,7 @@ constexpr const char* kTag = "Tag";
 constexpr const char* kHint = "Hint";
 constexpr const char* kLinkName = "OnChangeLink";
 constexpr const char* kTypingLimit = "TypingLimit";
+constexpr const char* kComputedText = "ComputedText";
 
 // A stored text is never cut to the limit: the edit takes it whole, and the limit comes back with
 // a text that fits.
@@ -111,6 +112,20 @@ void SetControlText(QWidget* control, const QString& text) {
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         button->setText(text);
     }
+}
+
+void SetComputedText(QWidget* control, const QString& text) {
+    // Noted first: the control's change handler runs inside SetControlText and may ask.
+    control->setProperty(kComputedText, text);
+    SetControlText(control, text);
+}
+
+bool ShowsComputedText(const QWidget* control) {
+    const QVariant computed = control->property(kComputedText);
+    if (!computed.isValid()) return false;
+    QString shown = ControlText(control);
+    if (shown == TDatePicker::EmptyText && qobject_cast<const TDatePicker*>(control)) shown.clear();
+    return computed.toString() == shown;
 }
 
 namespace {

@@ -29,6 +29,10 @@ bool AttachOnChangeUnlessOwn(QWidget* control, ChangeHandler handler);
 QString ControlText(const QWidget* control);
 // A text longer than its control's typing limit is shown whole: the limit holds for what is typed.
 void SetControlText(QWidget* control, const QString& text);
+// A value the program computes from others (a margin, a total): shown as SetControlText shows it,
+// and known as computed while the control still shows it, that is until the user types over it.
+void SetComputedText(QWidget* control, const QString& text);
+bool ShowsComputedText(const QWidget* control);
 // How many characters may be typed into an edit (or an editable combo's edit).
 void SetTypingLimit(QLineEdit* edit, int length);
 

@@ -4,6 +4,7 @@
 // script (ScriptedDialogs) so that no modal box ever waits for a hand.
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -16,8 +17,11 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
+    // A question's default answer, the one Enter gives, is the one that changes nothing (No, or
+    // Cancel) unless `defaultAnswer` names another.
     virtual MsgAnswer MessageBox(const QString& text, const QString& caption,
-                                 MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::Warning) = 0;
+                                 MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::Warning,
+                                 std::optional<MsgAnswer> defaultAnswer = std::nullopt) = 0;
     // The cursor of the whole application.
     virtual void SetCursor(Cursor cursor) = 0;
     virtual Cursor CurrentCursor() const = 0;

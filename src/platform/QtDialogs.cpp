@@ -8,8 +8,8 @@
 
 namespace platform {
 
-MsgAnswer QtDialogs::MessageBox(const QString& text, const QString& caption, MsgButtons buttons,
-                                MsgIcon icon) {
+MsgAnswer QtDialogs::MessageBox(const QString& text, const QString& caption, MsgButtons buttons, MsgIcon icon,
+                                std::optional<MsgAnswer> defaultAnswer) {
     const QMessageBox::Icon qtIcon = icon == MsgIcon::Error         ? QMessageBox::Critical
                                      : icon == MsgIcon::Information ? QMessageBox::Information
                                                                     : QMessageBox::Warning;
@@ -27,6 +27,10 @@ MsgAnswer QtDialogs::MessageBox(const QString& text, const QString& caption, Msg
         box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annuler"));
         box.setDefaultButton(QMessageBox::Cancel);
     }
+    if (defaultAnswer && buttons != MsgButtons::Ok)
+        box.setDefaultButton(*defaultAnswer == MsgAnswer::Yes  ? QMessageBox::Yes
+                             : *defaultAnswer == MsgAnswer::No ? QMessageBox::No
+                                                               : QMessageBox::Cancel);
     // A busy cursor must not hide that the box waits for an answer.
     const bool busy = QApplication::overrideCursor() != nullptr;
     if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);

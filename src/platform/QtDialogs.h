@@ -11,8 +11,8 @@ public:
     // Message boxes are modal to this window (none: to the application).
     void SetOwner(QWidget* owner) { m_owner = owner; }
 
-    MsgAnswer MessageBox(const QString& text, const QString& caption, MsgButtons buttons,
-                         MsgIcon icon) override;
+    MsgAnswer MessageBox(const QString& text, const QString& caption, MsgButtons buttons, MsgIcon icon,
+                         std::optional<MsgAnswer> defaultAnswer) override;
     void SetCursor(Cursor cursor) override;
     Cursor CurrentCursor() const override;
     bool CtrlHeld() const override;

@@ -3,11 +3,12 @@
 namespace platform {
 
 MsgAnswer ScriptedDialogs::MessageBox(const QString& text, const QString& caption, MsgButtons buttons,
-                                      MsgIcon icon) {
-    shown.push_back({text, caption, buttons, icon});
+                                      MsgIcon icon, std::optional<MsgAnswer> defaultAnswer) {
+    shown.push_back({text, caption, buttons, icon, defaultAnswer});
     if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
     if (answers.empty()) {
         ++unexpected;
+        if (defaultAnswer) return *defaultAnswer;
         return buttons == MsgButtons::YesNoCancel ? MsgAnswer::Cancel : MsgAnswer::No;
     }
     const MsgAnswer a = answers.front();

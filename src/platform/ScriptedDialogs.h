@@ -16,10 +16,11 @@ public:
         QString caption;
         MsgButtons buttons;
         MsgIcon icon;
+        std::optional<MsgAnswer> defaultAnswer;
     };
 
     // Answers for the Yes/No and Yes/No/Cancel boxes, in order. A box with nothing left in the queue
-    // answers the one that changes nothing (No, or Cancel) and counts as unexpected.
+    // answers its default, as Enter would, and counts as unexpected.
     std::deque<MsgAnswer> answers;
     std::vector<Shown> shown;
     int unexpected = 0;
@@ -28,8 +29,8 @@ public:
     QStringList opened;
     bool browserFound = true;
 
-    MsgAnswer MessageBox(const QString& text, const QString& caption, MsgButtons buttons,
-                         MsgIcon icon) override;
+    MsgAnswer MessageBox(const QString& text, const QString& caption, MsgButtons buttons, MsgIcon icon,
+                         std::optional<MsgAnswer> defaultAnswer) override;
     void SetCursor(Cursor cursor) override { m_cursor = cursor; }
     Cursor CurrentCursor() const override { return m_cursor; }
     bool CtrlHeld() const override { return ctrl; }

@@ -127,6 +127,15 @@ bool TRecordCommands::CloseQuery() {
 void TRecordCommands::JvXPBtnActualizeClick() {
     app::FormState& s = F.State;
     m_reloadOwed = false;
+    // A start while the server was out read no structure: without it nothing can be laid out,
+    // so the reload fetches it and loads as the start does.
+    if (s.XmlStruct.Document.isEmpty() || s.XmlEquip.Document.isEmpty()) {
+        F.ShowSplash();
+        F.Http().DropConnection();
+        F.Http().UpdateParams(s.BaseHRef, s.UserConcession);
+        F.UpdateView(true);
+        return;
+    }
     F.ShowSplash();
     if (!s.idTVO.isEmpty()) {
         F.Http().DropConnection();

@@ -1,6 +1,8 @@
 #include "EditJournal.h"
 
 #include "platform/Paths.h"
+#include "record/PageStatement.h"
+#include "record/TypedEntry.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -37,6 +39,10 @@ void collectRows(const std::vector<TsLine>& lines, const QString& grid, EditJour
     }
 }
 
+QString gridName(const QString& grid) {
+    return grid == u"ngAction" ? QStringLiteral("Actions") : QStringLiteral("Frais");
+}
+
 } // namespace
 
 QString JournalFileName() {
@@ -44,25 +50,41 @@ QString JournalFileName() {
 }
 
 EditJournal CollectPending(const RecordState& state, const QString& idTVO, const QString& idClient,
-                           int idTypeVO, int sheet, const std::function<QString(const TsDesc&)>& typed) {
+                           int idTypeVO, int sheet, const TypedOf& typed) {
     EditJournal journal{idTVO, idClient, idTypeVO, sheet, {}, {}};
     for (int page = 0; page < int(state.Pages.size()); ++page) {
         if (state.Pages[page].PendingSql.isEmpty()) continue;
-        for (const TsDesc& desc : state.Pages[page].Descs)
-            if (desc.ValueControl && desc.CurValue != desc.OrigValue)
-                journal.Fields.push_back({page, desc.FieldName, desc.OrigValue, typed(desc)});
+        for (const TsDesc& desc : state.Pages[page].Descs) {
+            if (!desc.ValueControl || desc.CurValue == desc.OrigValue || IsSkippedField(desc)) continue;
+            if (const std::optional<QString> text = typed(desc))
+                journal.Fields.push_back(
+                    {page, desc.FieldName, desc.OrigValue, *text, desc.CurValue, FieldCaption(desc)});
+        }
     }
     collectRows(state.FrevoRows, QStringLiteral("ngFrevo"), journal);
     collectRows(state.ActionLines, QStringLiteral("ngAction"), journal);
     return journal;
 }
 
+QStringList JournalLines(const EditJournal& journal) {
+    QStringList lines;
+    for (const JournalField& f : journal.Fields)
+        lines << f.Caption + QStringLiteral(" : ") + (f.Typed.isEmpty() ? QStringLiteral("(vide)") : f.Typed);
+    for (const JournalRow& r : journal.Rows)
+        lines << gridName(r.Grid) + QStringLiteral(", ligne ") + QString::number(r.Line);
+    return lines;
+}
+
 bool WriteJournal(const QString& file, const EditJournal& journal) {
     if (journal.Empty()) return !QFile::exists(file) || QFile::remove(file);
     QJsonArray fields, rows;
     for (const JournalField& f : journal.Fields)
-        fields.append(
-            QJsonObject{{"page", f.Page}, {"field", f.FieldName}, {"loaded", f.Loaded}, {"typed", f.Typed}});
+        fields.append(QJsonObject{{"page", f.Page},
+                                  {"field", f.FieldName},
+                                  {"loaded", f.Loaded},
+                                  {"typed", f.Typed},
+                                  {"value", f.Value},
+                                  {"caption", f.Caption}});
     for (const JournalRow& r : journal.Rows)
         rows.append(QJsonObject{{"grid", r.Grid},
                                 {"line", r.Line},
@@ -102,8 +124,11 @@ std::optional<EditJournal> ReadJournal(const QString& file) {
                         {}};
     for (const QJsonValue& v : root["fields"].toArray()) {
         const QJsonObject f = v.toObject();
-        journal.Fields.push_back(
-            {f["page"].toInt(), f["field"].toString(), f["loaded"].toString(), f["typed"].toString()});
+        const QString field = f["field"].toString(), typed = f["typed"].toString();
+        // A journal written before values and captions were kept: the text is the value.
+        journal.Fields.push_back({f["page"].toInt(), field, f["loaded"].toString(), typed,
+                                  f.contains("value") ? f["value"].toString() : typed,
+                                  f.contains("caption") ? f["caption"].toString() : field});
     }
     for (const QJsonValue& v : root["rows"].toArray()) {
         const QJsonObject r = v.toObject();

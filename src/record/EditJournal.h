@@ -5,17 +5,22 @@
 #include "record/RecordState.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
 
 namespace record {
 
+// A value the user typed or chose; the values the program computes from it are not kept, they
+// follow it again when it is restored.
 struct JournalField {
     int Page = 0;
     QString FieldName;
-    QString Loaded; // the value the record had when it was loaded
-    QString Typed;  // the control's text as typed
+    QString Loaded;  // the value the record had when it was loaded
+    QString Typed;   // the control's text as typed, or the items chosen in a list box
+    QString Value;   // the value the field holds for it, as its statement writes it
+    QString Caption; // the field's caption, to name it to the user
 };
 
 // A grid row with a pending statement: its cells' loaded and current values (columns 1 to 10).
@@ -39,10 +44,16 @@ struct EditJournal {
 // $APPDATA/Garvex/TAXGarvex.journal
 QString JournalFileName();
 
-// What waits to be saved in `state`: the changed fields of the pages whose statement is pending,
-// with the text their control shows (`typed`), and the grid rows with a pending statement.
+// What the user typed on a field's control; none for a value the program computed.
+using TypedOf = std::function<std::optional<QString>(const TsDesc&)>;
+
+// What waits to be saved in `state`: the changed fields of the pages whose statement is pending
+// and that their statement writes, with what the user typed (`typed`), and the grid rows with a
+// pending statement.
 EditJournal CollectPending(const RecordState& state, const QString& idTVO, const QString& idClient,
-                           int idTypeVO, int sheet, const std::function<QString(const TsDesc&)>& typed);
+                           int idTypeVO, int sheet, const TypedOf& typed);
+// The lines that name the journal's values to the user, one per field ("Prix : 777") or grid row.
+QStringList JournalLines(const EditJournal& journal);
 
 // Replaces the file whole (written beside it, then renamed over it), or removes it when the
 // journal is empty. False when it could not be written (a full disk leaves the old one).

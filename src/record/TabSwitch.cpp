@@ -84,17 +84,62 @@ void TTabSwitch::TabsChange() {
 
 namespace {
 
-// The keys that move to another tab: Ctrl+Tab, Ctrl+PgUp, Ctrl+PgDown on the page control, the
-// arrows, Home and End on its focused tab bar.
-bool movesTab(const QKeyEvent* key, bool onTabBar) {
-    if (key->modifiers() & Qt::ControlModifier)
-        return key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_PageUp ||
-               key->key() == Qt::Key_PageDown;
-    return onTabBar && (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
-                        key->key() == Qt::Key_Home || key->key() == Qt::Key_End);
+// Where a key sends the page control: Ctrl+Tab, Ctrl+PgDown, Ctrl+Shift+Tab and Ctrl+PgUp anywhere
+// in it go round the tabs; the arrows, Home and End on its focused tab bar stop at the ends.
+TabMove tabMove(const QKeyEvent* key, bool onTabBar) {
+    if (key->modifiers() & Qt::ControlModifier) {
+        switch (key->key()) {
+        case Qt::Key_Tab:
+            return {key->modifiers() & Qt::ShiftModifier ? -1 : 1, true, false};
+        case Qt::Key_PageDown:
+            return {1, true, false};
+        case Qt::Key_Backtab:
+        case Qt::Key_PageUp:
+            return {-1, true, false};
+        default:
+            return {};
+        }
+    }
+    if (!onTabBar) return {};
+    switch (key->key()) {
+    case Qt::Key_Right:
+        return {1, false, false};
+    case Qt::Key_Left:
+        return {-1, false, false};
+    case Qt::Key_End:
+        return {1, false, true};
+    case Qt::Key_Home:
+        return {-1, false, true};
+    default:
+        return {};
+    }
 }
 
 } // namespace
+
+bool TTabSwitch::Reachable(int index) const {
+    return index >= 0 && index < F.Tabs->count() && F.Tabs->isTabVisible(index) &&
+           F.Tabs->isTabEnabled(index);
+}
+
+// The page control's own moves skip only disabled tabs, and would show the sheets the record
+// does not use: every move by key is made here, over the tabs shown.
+void TTabSwitch::moveTab(const TabMove& move) {
+    const int count = F.Tabs->count();
+    int target = -1;
+    for (int i = F.Tabs->currentIndex(), n = 0; n < count; ++n) {
+        i += move.Direction;
+        if (move.Round)
+            i = (i + count) % count;
+        else if (i < 0 || i >= count)
+            break;
+        if (!Reachable(i)) continue;
+        target = i;
+        if (!move.ToEnd) break;
+    }
+    if (target < 0 || target == F.Tabs->currentIndex() || !TabsChanging()) return;
+    F.Tabs->setCurrentIndex(target);
+}
 
 bool TTabSwitch::eventFilter(QObject* watched, QEvent* event) {
     // The window is asked only for the events below: the tab bar's last events come while the
@@ -111,7 +156,10 @@ bool TTabSwitch::eventFilter(QObject* watched, QEvent* event) {
         if (watched == bar() && !TabsChanging()) return true;
         break;
     case QEvent::KeyPress:
-        if (movesTab(static_cast<QKeyEvent*>(event), watched == bar()) && !TabsChanging()) return true;
+        if (const TabMove move = tabMove(static_cast<QKeyEvent*>(event), watched == bar()); move.Direction) {
+            moveTab(move);
+            return true;
+        }
         break;
     default:
         break;

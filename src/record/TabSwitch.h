@@ -12,6 +12,14 @@ class TAxGarvex;
 
 namespace record {
 
+// A move by key among the tabs: one step forward (1) or back (-1), going round past the ends, or
+// as far as the tabs go.
+struct TabMove {
+    int Direction = 0;
+    bool Round = false;
+    bool ToEnd = false;
+};
+
 class TTabSwitch : public QObject {
 public:
     explicit TTabSwitch(app::TAxGarvex& form);
@@ -25,11 +33,15 @@ public:
     // False keeps the user on the current tab.
     bool TabsChanging();
     void TabsChange();
+    // A tab the record shows: only those can be reached, by click, key or program.
+    bool Reachable(int index) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void moveTab(const TabMove& move);
+
     app::TAxGarvex& F;
     QLabel* LbResa[4];
 };

@@ -1,9 +1,10 @@
 // The built client killed (SIGKILL) while a price is typed, and while its save waits on a
-// stopped server: started again, it offers the typed price back, and the price saved then is in
-// the SQLite file.
+// stopped server: started again, it asks whether to take the typed price back in a question
+// painted at once, whose Enter keeps it, and the price saved then is in the SQLite file.
 #include "E2eSession.h"
 #include "platform/FormBuilder.h"
 
+#include <QImage>
 #include <QPushButton>
 #include <csignal>
 
@@ -51,8 +52,23 @@ protected:
         QFile::remove(dir.filePath("client/temp/TAXGarvex.log"));
     }
 
-    // Started again: the question about the journal answered Oui, then Save clicked.
-    void ReopenTakeBackAndSave() {
+    // Whether the window shows what it paints: an X window never painted stays black.
+    static bool Painted(const QString& window) {
+        QProcess grab;
+        grab.start("import", {"-window", window, "png:-"});
+        grab.waitForFinished(15000);
+        const QImage shot = QImage::fromData(grab.readAllStandardOutput(), "PNG");
+        if (shot.isNull()) return false;
+        qint64 black = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                black += (shot.pixel(x, y) & 0xffffff) == 0;
+        return black * 2 < qint64(shot.width()) * shot.height();
+    }
+
+    // Started again: the question about the journal, painted, answered with `key` (Enter keeps
+    // the work as Oui does), then Save clicked.
+    void ReopenTakeBackAndSave(const char* key) {
         OpenWindow(); // the box may be the window found first
         QString box;
         ASSERT_TRUE(waitFor(
@@ -63,8 +79,9 @@ protected:
             },
             20000))
             << client.readAll().toStdString();
+        EXPECT_TRUE(waitFor([&] { return Painted(box); }, 3000)) << "the question is not painted";
         run("xdotool", {"windowfocus", "--sync", box});
-        run("xdotool", {"key", "--window", box, "alt+o"});
+        run("xdotool", {"key", "--window", box, key});
         ASSERT_TRUE(waitFor(
             [&] {
                 return run("xdotool", {"search", "--onlyvisible", "--name", "Modifications non enregistrées"})
@@ -97,7 +114,7 @@ TEST_F(CrashJournalTest, APriceTypedWhenTheClientIsKilledIsOfferedBackAndSaved) 
     EXPECT_EQ(Price(), before);
     ASSERT_TRUE(QFile::exists(Journal()));
 
-    ReopenTakeBackAndSave();
+    ReopenTakeBackAndSave("Return");
     EXPECT_TRUE(waitFor([&] { return Price() == "23456.5"; }, 20000)) << "price " << Price() << "\n"
                                                                       << client.readAll().toStdString();
     EXPECT_TRUE(waitFor([&] { return !QFile::exists(Journal()); }, 5000));
@@ -116,7 +133,7 @@ TEST_F(CrashJournalTest, APriceWhoseSaveWasUnderWayWhenTheClientWasKilledEndsSto
     ASSERT_TRUE(JournalHolds(kTyped));
 
     // Whether the server got the statement or not, the price typed is what ends in the file.
-    ReopenTakeBackAndSave();
+    ReopenTakeBackAndSave("alt+o");
     EXPECT_TRUE(waitFor([&] { return Price() == "23456.5"; }, 20000)) << client.readAll().toStdString();
     EXPECT_TRUE(waitFor([&] { return !QFile::exists(Journal()); }, 5000));
 }

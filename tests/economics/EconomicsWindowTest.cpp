@@ -213,7 +213,7 @@ TEST_F(EconomicsTest, AddingAndDeletingRowsGoStraightToTheServer) {
 }
 
 // Costs typed and not saved when the program died come back onto their rows at the next start; a
-// row another desk changed meanwhile stays as it now stands.
+// row another desk changed meanwhile stays as it now stands, and is named as not brought back.
 TEST_F(EconomicsTest, UnsavedCostsComeBackAfterACrashOnlyOntoRowsAsTheyWereLoaded) {
     keepJournal = true;
     ShowWithEconomics();
@@ -228,9 +228,10 @@ TEST_F(EconomicsTest, UnsavedCostsComeBackAfterACrashOnlyOntoRowsAsTheyWereLoade
 
     dialogs.answers = {MsgAnswer::Yes};
     ShowWithEconomics();
-    ASSERT_EQ(dialogs.shown.size(), 1u);
+    ASSERT_EQ(dialogs.shown.size(), 2u); // the question, then the row that could not come back
     EXPECT_TRUE(dialogs.shown[0].text.startsWith("Garvex s'est arrêté avant d'enregistrer 2 modification(s)"))
         << dialogs.shown[0].text.toStdString();
+    EXPECT_EQ(dialogs.shown[1].text, "Ces valeurs n'ont pas pu être reprises :\r\n- Frais, ligne 2");
     EXPECT_EQ(w->Tabs->currentIndex(), 4);
     EXPECT_EQ(Cell(0, 8), "120.50");
     EXPECT_EQ(Lines()[1].PendingSql, "Update [tVO - Frevo] set MontantHT=120.50 where (idFrevo=1)");

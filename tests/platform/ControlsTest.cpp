@@ -8,10 +8,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
-#include <functional>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 using namespace platform;
 
@@ -105,6 +106,34 @@ TEST(Controls, MemoShowsLinesAndEmptyDateReadsAsMask) {
     EXPECT_EQ(memo.document()->blockCount(), 2);
     TDatePicker date;
     EXPECT_EQ(ControlText(&date), "__/__/____");
+}
+
+// A computed value is known as such while it is shown, inside its own change handler too, and no
+// longer once the user types over it.
+TEST(Controls, AComputedValueIsKnownUntilTypedOver) {
+    QLineEdit edit;
+    TDatePicker date;
+    for (QWidget* control : {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&date)}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        const QString value = control == &edit ? QStringLiteral("1250.00") : QStringLiteral("01/06/2026");
+        EXPECT_FALSE(ShowsComputedText(control));
+        std::optional<bool> inHandler;
+        SetOnChange(control, [&](QWidget* sender) { inHandler = ShowsComputedText(sender); });
+        SetComputedText(control, value);
+        EXPECT_EQ(inHandler, true);
+        EXPECT_TRUE(ShowsComputedText(control));
+        SetComputedText(control, ""); // no date: the picker shows its mask
+        EXPECT_TRUE(ShowsComputedText(control));
+        SetControlText(control, value); // as typed
+        EXPECT_FALSE(ShowsComputedText(control));
+        SetOnChange(control, {});
+    }
+    edit.setText("12");
+    QTest::keyClicks(&edit, "5");
+    SetComputedText(&edit, "125");
+    EXPECT_TRUE(ShowsComputedText(&edit));
+    QTest::keyClicks(&edit, "0");
+    EXPECT_FALSE(ShowsComputedText(&edit));
 }
 
 TEST(Controls, OneHandlerPerControlAndOwnHandlersAreKept) {

@@ -22,6 +22,10 @@ TEST(EditJournal, PendingFieldsAndRowsAreWrittenAndReadBackOthersAreNot) {
     field(1, "PrixVente", "1000.00", "1250.50");
     field(1, "Observations", "Bon état", "Bon état"); // unchanged
     field(2, "Couleur", "BLANC", "NOIR");             // its page has no statement
+    field(1, "MBrute", "100.00", "350.50");           // computed from the price
+    field(1, "PrixReprise", "0.00", "900.00");        // read-only: never written
+    s.Pages[1].Descs.back().RightsTag = ";SVO;READONLY;";
+    s.Pages[1].Descs[0].txtInfo = "Prix de vente :";
     s.Pages[1].PendingSql = "Update tVehicles set PrixVente=1250.50 where (idTVO=12)";
     s.FrevoRows.resize(3);
     s.FrevoRows[2].Col(8).OrigValue = "10.00";
@@ -29,8 +33,11 @@ TEST(EditJournal, PendingFieldsAndRowsAreWrittenAndReadBackOthersAreNot) {
     s.FrevoRows[2].PendingSql = "Update [tVO - Frevo] set MontantHT=99.90 where (idFrevo=7)";
     s.ActionLines.resize(2); // no statement: not kept
 
-    const record::EditJournal pending = record::CollectPending(
-        s, "12", "", 1, 4, [](const record::TsDesc& d) { return d.CurValue + QStringLiteral(" tapé"); });
+    const record::EditJournal pending =
+        record::CollectPending(s, "12", "", 1, 4, [](const record::TsDesc& d) -> std::optional<QString> {
+            if (d.FieldName == u"MBrute") return std::nullopt;
+            return d.CurValue + QStringLiteral(" tapé");
+        });
     QTemporaryDir dir;
     const QString file = dir.filePath("TAXGarvex.journal");
     ASSERT_TRUE(record::WriteJournal(file, pending));
@@ -43,6 +50,9 @@ TEST(EditJournal, PendingFieldsAndRowsAreWrittenAndReadBackOthersAreNot) {
     EXPECT_EQ(read->Fields[0].FieldName, "PrixVente");
     EXPECT_EQ(read->Fields[0].Loaded, "1000.00");
     EXPECT_EQ(read->Fields[0].Typed, "1250.50 tapé");
+    EXPECT_EQ(read->Fields[0].Value, "1250.50");
+    EXPECT_EQ(read->Fields[0].Caption, "Prix de vente");
+    EXPECT_EQ(record::JournalLines(*read), (QStringList{"Prix de vente : 1250.50 tapé", "Frais, ligne 2"}));
     ASSERT_EQ(read->Rows.size(), 1u);
     EXPECT_EQ(read->Rows[0].Grid, "ngFrevo");
     EXPECT_EQ(read->Rows[0].Line, 2);

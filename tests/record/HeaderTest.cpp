@@ -160,3 +160,46 @@ TEST_F(HeaderTest, LeavingATabWithUnsavedChangesAsksForTheSave) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, equipment);
     EXPECT_EQ(w->Tabs->currentIndex(), 3);
 }
+
+// The sheets a record kind does not use stay hidden whatever key moves among the tabs: the keys
+// go round the three tabs shown, from the page control or from a field typed into.
+TEST_F(HeaderTest, KeysReachOnlyTheTabsTheRecordShows) {
+    AddPage("_TVO", 0, "fVO0", "");
+    AddPage("_TVO", 1, "fVO1", "c", "VO");
+    AddField("fVO1", "PrixVente", "Prix :", 1650, 645, 1500, 109, 5);
+    AddPage("_TVO", 4, "fEQU", "c", "Équipements");
+    AddPage("_TVO", 6, "fPHO", "c", "Photos");
+    auto w = Open();
+    w->show();
+    QWidget* field = Require<QWidget>(w->Sheets[0], "cPrixVente");
+    QTabBar* bar = w->Tabs->tabBar();
+    const struct {
+        int from;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* target;
+        int to;
+    } cases[] = {
+        {0, Qt::Key_Tab, Qt::ControlModifier, w->Tabs, 3},
+        {3, Qt::Key_Tab, Qt::ControlModifier, w->Tabs, 5},
+        {5, Qt::Key_Tab, Qt::ControlModifier, w->Tabs, 0},
+        {0, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, w->Tabs, 5},
+        {0, Qt::Key_Tab, Qt::ControlModifier, field, 3},
+        {0, Qt::Key_PageDown, Qt::ControlModifier, field, 3},
+        {3, Qt::Key_PageUp, Qt::ControlModifier, w->Tabs, 0},
+        {0, Qt::Key_PageUp, Qt::ControlModifier, w->Tabs, 5},
+        {5, Qt::Key_PageDown, Qt::ControlModifier, w->Tabs, 0},
+        {0, Qt::Key_Right, {}, bar, 3},
+        {3, Qt::Key_Left, {}, bar, 0},
+        {0, Qt::Key_Left, {}, bar, 0},
+        {0, Qt::Key_End, {}, bar, 5},
+        {5, Qt::Key_Home, {}, bar, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " key " + std::to_string(c.key));
+        w->Tabs->setCurrentIndex(c.from);
+        QTest::keyClick(c.target, c.key, c.modifiers);
+        EXPECT_EQ(w->Tabs->currentIndex(), c.to);
+        EXPECT_TRUE(w->Tabs->isTabVisible(w->Tabs->currentIndex()));
+    }
+}

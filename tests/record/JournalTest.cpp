@@ -67,9 +67,11 @@ TEST_F(JournalTest, AStartOverALeftOverJournalReopensItsRecordAndOffersTheTypedV
         EXPECT_EQ(w->State.idTVO, "12");
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].caption, "Modifications non enregistrées");
-        EXPECT_TRUE(
-            dialogs.shown[0].text.startsWith("Garvex s'est arrêté avant d'enregistrer 2 modification(s)"))
-            << dialogs.shown[0].text.toStdString();
+        EXPECT_EQ(dialogs.shown[0].text,
+                  "Garvex s'est arrêté avant d'enregistrer 2 modification(s) de cette fiche :\r\n"
+                  "- Prix : 777\r\n- Observations : à revoir\r\n"
+                  "Reprendre les valeurs saisies ? (Non : elles sont abandonnées)");
+        EXPECT_EQ(dialogs.shown[0].defaultAnswer, platform::MsgAnswer::Yes); // Enter keeps the work
         EXPECT_EQ(platform::ControlText(DescOf(1, "PrixVente").ValueControl), c.shown);
         EXPECT_EQ(w->JvXPBtnSave->isEnabled(), c.pending);
         EXPECT_EQ(QFile::exists(Journal()), c.pending);
@@ -83,6 +85,34 @@ TEST_F(JournalTest, AStartOverALeftOverJournalReopensItsRecordAndOffersTheTypedV
         Sql("UPDATE tVehicles SET PrixVente = 1000, Observations = 'Bon état' WHERE idTVO = 12;");
         Received("AxUpdate");
     }
+}
+
+// A value the save never writes (read-only here) is no work to keep, whatever its control shows.
+TEST_F(JournalTest, OnlyValuesTheSaveWritesAreJournaled) {
+    ShowVehicle("12");
+    Type(9, "PrixReprise", "5000");
+    Type(9, "InfoCouleur", "ROUGE");
+    const auto left = Left();
+    ASSERT_TRUE(left);
+    ASSERT_EQ(left->Fields.size(), 1u);
+    EXPECT_EQ(left->Fields[0].FieldName, "InfoCouleur");
+    EXPECT_EQ(left->Fields[0].Caption, "Couleur");
+    EXPECT_EQ(left->Fields[0].Value, "ROUGE");
+}
+
+// The save under way when the process ended did reach the server: the value is stored as typed,
+// so there is nothing to bring back and nothing to name as lost.
+TEST_F(JournalTest, AValueStoredAsTypedMeanwhileIsNeitherRestoredNorNamed) {
+    ShowVehicle("12");
+    Type(1, "PrixVente", "777");
+    Crash();
+    Sql("UPDATE tVehicles SET PrixVente = 777 WHERE idTVO = 12;");
+    dialogs.answers = {platform::MsgAnswer::Yes};
+    ShowVehicle("12");
+    EXPECT_EQ(dialogs.shown.size(), 1u) << dialogs.shown.back().text.toStdString();
+    EXPECT_EQ(platform::ControlText(DescOf(1, "PrixVente").ValueControl), "777.00");
+    EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+    EXPECT_FALSE(QFile::exists(Journal()));
 }
 
 TEST_F(JournalTest, ALeftOverJournalWaitsForARecordThatLoads) {
@@ -134,7 +164,8 @@ TEST_F(JournalTest, AJournalThatCannotBeReadIsNoJournal) {
     }
     dialogs.answers = {platform::MsgAnswer::Yes};
     ShowVehicle("12");
-    EXPECT_EQ(dialogs.shown.size(), 1u);
+    ASSERT_EQ(dialogs.shown.size(), 2u); // the question, then the value that could not come back
+    EXPECT_TRUE(dialogs.shown[1].text.startsWith("Ces valeurs n'ont pas pu être reprises :"));
     EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
     EXPECT_FALSE(QFile::exists(Journal()));
 }

@@ -122,4 +122,26 @@ TEST_F(WireFaultTest, ADeleteMeetingAFaultKeepsTheCustomerOnScreenAndDeletesAllO
     }
 }
 
+// The server is out when the window starts, so neither the structure nor the record can be read;
+// once it is back, Actualiser lays the record out as a start would, and it can be saved.
+TEST_F(WireFaultTest, ReloadAfterAnOutageAtStartShowsTheRecord) {
+    const int port = web.port();
+    web.stop();
+    ShowVehicle("12");
+    EXPECT_FALSE(w->WarningLine().isEmpty());
+    EXPECT_TRUE(w->PanelSplash->isVisibleTo(w.get()));
+
+    StartServer(port);
+    w->JvXPBtnActualize->click();
+    EXPECT_EQ(w->WarningLine(), "");
+    EXPECT_FALSE(w->PanelSplash->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->Tabs->isTabVisible(0));
+    EXPECT_EQ(w->Tabs->currentIndex(), 0);
+    EXPECT_EQ(platform::ControlText(DescOf(1, "PrixVente").ValueControl), "1000.00");
+    EXPECT_EQ(platform::ControlText(DescOf(1, "Observations").ValueControl), "Bon état");
+    Type(1, "PrixVente", "777");
+    EXPECT_TRUE(Commands().SaveChanges());
+    EXPECT_EQ(Value("SELECT PrixVente FROM tVehicles WHERE idTVO=12"), "777");
+}
+
 } // namespace
