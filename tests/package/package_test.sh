@@ -51,8 +51,18 @@ done
 work=$(mktemp -d /tmp/garvex-package.XXXXXX)
 root=$work/root
 mounted=()
+# The processes whose root is the test's Debian root, whoever their parent now is.
+processes_in_root() {
+  local proc
+  for proc in /proc/[0-9]*; do
+    [[ $(readlink "$proc/root" 2>/dev/null) == "$root" ]] && echo "${proc#/proc/}"
+  done
+  return 0
+}
 cleanup() {
-  local m
+  local m pids
+  pids=$(processes_in_root)
+  [[ -n $pids ]] && kill -9 $pids 2>/dev/null
   for m in "${mounted[@]}"; do umount -l "$m" 2>/dev/null || true; done
   rm -rf "$work"
 }
@@ -138,7 +148,10 @@ mkdir -p "$root$home/Garvex" "$root$home/temp"
 printf '%s\r\n' '[Options]' "HttpRoot=$base" "BaseHRef=$base" 'idTVO=1001' 'OCXName=AxGarvex.ocx' \
   'URLImages='"${base}voimages/" 'idUser=1000001' 'UserConcession=MER' 'UserSite=#' 'idTypeVO=1' \
   'Trace=1' "TraceRepTemp=$home/temp" >"$root$home/Garvex/TAXGarvex.ini"
-in_root env APPDATA=$home TEMP=$home/temp QT_QPA_PLATFORM=offscreen /usr/bin/garvex >"$work/client.log" 2>&1 &
+# As the server: chroot, then env, replace themselves with the client, so $! is the client (a shell
+# function in between would be what $! names, and killing it would orphan the client).
+chroot "$root" env APPDATA=$home TEMP=$home/temp QT_QPA_PLATFORM=offscreen /usr/bin/garvex \
+  >"$work/client.log" 2>&1 &
 client_pid=$!
 loaded=
 for _ in $(seq 150); do
@@ -157,6 +170,8 @@ sleep 1
 kill -0 "$client_pid" 2>/dev/null || fail "le client installé s'est arrêté après le chargement"
 kill "$client_pid" "$server_pid"
 wait "$client_pid" "$server_pid" 2>/dev/null || true
+left=$(processes_in_root)
+[[ -z $left ]] || fail "processus restés dans la racine après l'arrêt : $(for p in $left; do tr '\0' ' ' <"/proc/$p/cmdline"; echo; done)"
 grep -q "^garvex-webserver: arrêté$" "$work/server.log" || fail "le serveur installé ne s'est pas arrêté proprement"
 echo "serveur et client installés : démarrés, fiche 1001 chargée"
 
