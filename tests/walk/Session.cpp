@@ -377,6 +377,12 @@ std::vector<int> Session::VisibleTabs() const {
     return out;
 }
 
+QString Session::typedKey(int page, const QString& field) const {
+    const app::FormState& s = m_desk->window.State;
+    const bool customer = s.Pages[page].TableName.compare(u"tClients", Qt::CaseInsensitive) == 0;
+    return (customer ? "tClients|" + s.idClient : "tVehicles|" + s.idTVO) + u'|' + field;
+}
+
 void Session::rememberTyped(int page, const QString& field) {
     record::RecordState& s = m_desk->window.State;
     const record::TsPage& pg = s.Pages[page];
@@ -403,7 +409,7 @@ void Session::rememberTyped(int page, const QString& field) {
         return;
     }
     if (t.key.isEmpty()) return;
-    const QString id = t.table + u'|' + t.key + u'|' + t.column;
+    const QString id = typedKey(page, field);
     auto it = m_typed.find(id);
     if (it == m_typed.end()) {
         const auto stored = rows(
@@ -483,7 +489,7 @@ std::map<QString, QString> Session::shownValues() const {
                 out[key] = normal(d.tInfo, record::TypedValue(d).isEmpty() ? QStringLiteral("0")
                                                                            : record::TypedValue(d));
             else if (d.ValueControl)
-                out[key] = record::TypedValue(d);
+                out[key] = record::TypedValue(d).trimmed(); // blanks around a text are not stored
             else if (d.Combo)
                 out[key] = d.Combo->currentText();
             else if (d.Button)
@@ -495,6 +501,28 @@ std::map<QString, QString> Session::shownValues() const {
 
 bool Session::anythingPending() const {
     return m_desk->form.Commands.HasPendingChanges();
+}
+
+QString Session::pendingText() const {
+    const record::RecordState& s = m_desk->window.State;
+    QStringList out;
+    for (int p = 0; p < int(s.Pages.size()); ++p)
+        if (!s.Pages[p].PendingSql.isEmpty())
+            out << "page " + QString::number(p) + " : " + s.Pages[p].PendingSql.left(160);
+    for (const auto* grid : {&s.FrevoRows, &s.ActionLines})
+        for (int l = 0; l < int(grid->size()); ++l)
+            if (!(*grid)[l].PendingSql.isEmpty())
+                out << QString(grid == &s.FrevoRows ? "frais" : "action") + " ligne " + QString::number(l) +
+                           " : " + (*grid)[l].PendingSql.left(160);
+    return out.isEmpty() ? QStringLiteral("rien") : out.join(" | ");
+}
+
+void Session::rememberShown() {
+    const record::RecordState& s = m_desk->window.State;
+    if (s.FlagNewEnreg) return;
+    for (int p = 0; p < int(s.Pages.size()); ++p)
+        for (const record::TsDesc& d : s.Pages[p].Descs)
+            if (d.ValueControl && m_typed.count(typedKey(p, d.FieldName))) rememberTyped(p, d.FieldName);
 }
 
 QString Session::journalText() const {
@@ -659,6 +687,8 @@ std::optional<Failure> Session::Run(const Step& step, int index) {
     QApplication::processEvents();
     const qint64 elapsed = timer.elapsed();
     m_dialogs.answers.clear();
+    // A value the form computes, shown valid on screen, may be stored as well as one typed.
+    rememberShown();
     return judge(step, index, pendingBefore, boxes, elapsed);
 }
 
@@ -681,7 +711,8 @@ std::optional<Failure> Session::judge(const Step& step, int index, bool pendingB
     const bool pending = anythingPending();
     if (lit != pending)
         return fail("Enregistrer et l'attente en désaccord",
-                    QStringLiteral("Enregistrer %1, attente %2").arg(lit).arg(pending));
+                    QStringLiteral("Enregistrer %1, en attente : ").arg(lit ? "allumé" : "éteint") +
+                        pendingText());
     if (step.act == Act::CtrlTab && !w.Tabs->isTabVisible(w.Tabs->currentIndex()))
         return fail("onglet caché atteint", "onglet " + QString::number(w.Tabs->currentIndex()));
 
@@ -694,7 +725,7 @@ std::optional<Failure> Session::judge(const Step& step, int index, bool pendingB
         for (const record::TsPage& pg : s.Pages)
             for (const record::TsDesc& d : pg.Descs)
                 if (pg.LaidOut && !pg.PendingSql.isEmpty() && d.CurValue != d.OrigValue) changed = true;
-        if (!changed) return fail("Enregistrer allumé sans modification", w.LbDebugInfo2->text().left(200));
+        if (!changed) return fail("Enregistrer allumé sans modification", pendingText());
     }
     // A value typed into an editable field is what the form records.
     if (step.act == Act::Type && s.RecordEditable) {
@@ -704,18 +735,24 @@ std::optional<Failure> Session::judge(const Step& step, int index, bool pendingB
             return fail("saisie non prise en compte", step.field + " montre \"" + record::TypedText(*d) +
                                                           "\", retenu \"" + d->CurValue + "\"");
     }
-    // "Non" drops everything: nothing waits on screen, in the grids or in the journal.
-    if (step.answer == Answer::No &&
+    // "Non" drops everything: nothing waits on screen, in the grids or in the journal. (Actualiser
+    // asks whether to drop: there Oui drops.)
+    const Answer drops = step.act == Act::Reload ? Answer::Yes : Answer::No;
+    if (step.answer == drops &&
         (step.act == Act::Open || step.act == Act::Result || step.act == Act::Reload ||
          step.act == Act::Restart) &&
         m_dialogs.shown.size() > boxesBefore) {
-        if (pending) return fail("Non n'abandonne pas", "Enregistrer reste allumé");
+        if (pending) return fail("Non n'abandonne pas", "en attente : " + pendingText());
         if (const QString left = journalText(); !left.isEmpty())
             return fail("Non n'abandonne pas", "le journal garde " + left);
     }
     const bool boxShown = m_dialogs.shown.size() > boxesBefore;
     if (step.act == Act::Save && pendingBefore && lit && !boxShown && w.WarningLine().isEmpty())
-        return fail("refus sans message", "Enregistrer reste allumé sans message");
+        return fail(
+            "refus sans message",
+            "Enregistrer reste allumé, le curseur dans " +
+                (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()) +
+                ", en attente : " + pendingText());
 
     // After a save that succeeded, what the screen shows is what the database holds: the record
     // loaded again from the server shows the same values.

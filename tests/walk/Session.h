@@ -61,7 +61,10 @@ private:
     // The rows a locked or out-of-reach record keeps, read from the database.
     QString protectedRows(const Record& record) const;
     bool lockedFor(const Record& record) const;
+    QString typedKey(int page, const QString& field) const;
     void rememberTyped(int page, const QString& field);
+    void rememberShown();
+    QString pendingText() const;
     std::optional<QString> wrongStoredValue() const;
     bool anythingPending() const;
     QString journalText() const;
