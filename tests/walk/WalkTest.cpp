@@ -93,9 +93,9 @@ class FixedSeedWalk : public ::testing::TestWithParam<std::uint32_t> {};
 TEST_P(FixedSeedWalk, HoldsEveryInvariant) {
     std::optional<walk::Failure> failure;
     walk::Figures figures;
-    const Walk w = walk::Draw(GetParam(), 70, failure, &figures);
+    const Walk w = walk::Draw(GetParam(), 100, failure, &figures);
     EXPECT_FALSE(failure) << explain(failure, w) << "\n(réduite par : garvex_walk --seconds 1 --seed "
-                          << GetParam() << " --steps 70)";
+                          << GetParam() << " --steps 100)";
     std::printf("graine %u : %d pas en %.1f s\n", GetParam(), figures.steps, figures.seconds);
 }
 
