@@ -327,7 +327,10 @@ void Session::openDesk() {
 void Session::closeDesk() {
     if (!m_desk) return;
     m_desk->window.Http().DropConnection();
-    // Gone without closing, as in a crash: the journal of what was pending stays.
+    // Gone without closing, as in a crash: the journal of what was pending stays. Hidden first, as
+    // the program does before its rooms go: a grid editor still open commits on the way out, while
+    // the rooms it calls are there.
+    m_desk->window.hide();
     m_desk.reset();
 }
 
