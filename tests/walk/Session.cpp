@@ -18,6 +18,8 @@
 #include "search/SearchPanel.h"
 #include "search/SearchQuery.h"
 #include "server/Requests.h"
+#include "webserver/Accounts.h"
+#include "webserver/Database.h"
 #include "webserver/DemoLoader.h"
 #include "webserver/Server.h"
 
@@ -285,9 +287,12 @@ Session::Session(const Walk& walk) : m_walk(walk) {
     QDir().mkpath(m_dir.filePath("photos"));
     m_db = m_dir.filePath("demo.sqlite");
     QFile::copy(DemoTemplate(), m_db);
-    m_web = std::make_unique<webserver::Server>();
-    m_port = m_web->start(m_db.toStdString(), m_dir.filePath("photos").toStdString());
-    m_serverUp = true;
+    // Accounts on, as a dealership's server runs: the server knows the user and his rights.
+    {
+        webserver::Database db(m_db.toStdString(), {});
+        m_token = QString::fromStdString(webserver::accounts::issueToken(db, walk.user.toStdString()));
+    }
+    startServer();
 
     m_userSites = one(m_db, "SELECT UserSite FROM Users WHERE idUser=?", {walk.user});
     m_readOnlyUser =
@@ -306,6 +311,17 @@ Session::~Session() {
     platform::SetClock({});
 }
 
+void Session::startServer() {
+    webserver::ServerOptions options;
+    options.dbPath = m_db.toStdString();
+    options.photosDir = m_dir.filePath("photos").toStdString();
+    options.port = m_port; // 0 the first time, then the port the desk knows
+    options.requireToken = true;
+    m_web = std::make_unique<webserver::Server>();
+    m_port = m_web->start(options);
+    m_serverUp = true;
+}
+
 void Session::writeIni(const Record& record) const {
     QFile f(m_dir.filePath("Garvex/TAXGarvex.ini"));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
@@ -316,7 +332,8 @@ void Session::writeIni(const Record& record) const {
                          "\r\nidClient=" + (customer ? record.id : QString()) +
                          "\r\nidTypeVO=" + QString::number(idTypeVO(record.kind)) +
                          "\r\nidUser=" + m_walk.user +
-                         "\r\nUserConcession=MER\r\nUserSite=#\r\nURLImages=" + base + "voimages/\r\n";
+                         "\r\nUserConcession=MER\r\nUserSite=#\r\nURLImages=" + base +
+                         "voimages/\r\nServerToken=" + m_token + "\r\n";
     f.write(text.toLatin1());
 }
 
@@ -673,9 +690,7 @@ void Session::act(const Step& step) {
         return;
     case Act::ServerUp:
         if (m_serverUp) return;
-        m_web = std::make_unique<webserver::Server>();
-        m_web->start(m_db.toStdString(), m_dir.filePath("photos").toStdString(), "127.0.0.1", m_port);
-        m_serverUp = true;
+        startServer();
         return;
     }
 }

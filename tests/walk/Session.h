@@ -50,6 +50,7 @@ public:
     bool ServerRunning() const { return m_serverUp; }
 
 private:
+    void startServer();
     void writeIni(const Record& record) const;
     void openDesk();
     void closeDesk();
@@ -74,6 +75,7 @@ private:
     QString m_db;
     std::unique_ptr<webserver::Server> m_web;
     int m_port = 0;
+    QString m_token; // the user's, in the desk's INI file
     bool m_serverUp = false;
     platform::ScriptedDialogs m_dialogs;
     std::unique_ptr<Desk> m_desk;
