@@ -501,6 +501,10 @@ std::map<QString, QString> Session::shownValues() const {
     for (int p = 0; p < int(s.Pages.size()); ++p) {
         const record::TsPage& pg = s.Pages[p];
         if (!pg.LaidOut) continue;
+        // The figures of the costs, photos, actions and vehicles tabs are computed when their tab
+        // is first shown.
+        const int sheet = pg.PageIndex;
+        if (sheet >= 4 && sheet <= 7 && !s.Pages[sheet].ContentLoaded) continue;
         for (const record::TsDesc& d : pg.Descs) {
             if (d.FieldName.isEmpty()) continue;
             const QString key = QString::number(p) + u' ' + d.FieldName;

@@ -74,6 +74,21 @@ const Found kFound[] = {
        {Act::Search, 0, "", "5", false, 3, Answer::None},
        {Act::Cell, 5, "ngAction", "1", false, 1, Answer::None},
        {Act::Save, 0, "", "", false, 0, Answer::None}}}},
+    // A new action left without its mandatory cells: Enregistrer says why it does not save.
+    {"ASaveStoppedByANewActionSaysWhy",
+     {"1000001",
+      {{"CL", "2"}},
+      {{Act::NewAction, 0, "", "", false, 0, Answer::None},
+       {Act::Type, 6, "CliEmployeur", "Dit \"le grand\"", true, 0, Answer::None},
+       {Act::Save, 0, "", "", false, 0, Answer::None}}}},
+    // A new customer: what its defaults would insert lights Enregistrer.
+    {"ANewCustomerWaitsLit", {"1000002", {{"CL", "2"}}, {{Act::New, 0, "", "", false, 0, Answer::None}}}},
+    // An action's cell edited, then a refused birth date: the action still waits, lit.
+    {"AnEditedActionStaysLitAfterARefusedDate",
+     {"1000001",
+      {{"CL", "2"}},
+      {{Act::Cell, 9, "ngAction", "7", false, 2, Answer::None},
+       {Act::Type, 6, "CliDateNaissance", "01/01/2019", true, 0, Answer::None}}}},
 };
 
 } // namespace
