@@ -19,10 +19,6 @@ namespace walk {
 
 struct Desk;
 
-// The demo database all runs copy (made once per process), and the records of each kind it holds.
-QString DemoTemplate();
-std::vector<Record> DemoRecords();
-
 class Session {
 public:
     explicit Session(const Walk& walk);

@@ -1,5 +1,6 @@
 #include "Walk.h"
 
+#include "Database.h"
 #include "Session.h"
 #include "record/LineGrid.h"
 
