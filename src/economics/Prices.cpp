@@ -152,7 +152,8 @@ void TPrices::AttachHandlers() {
            false, margins);
     attach(1, {"cVDPrixVente", "cVDPrixCatalogue"}, false, margins);
     attach(VN, {"cVNComFinPrevue", "cVNComFinRecue", "cVNPrixCatalogue"}, false, margins);
-    attach(VN, {"cVNReprPrix", "cVNPrixVente", "cVNMontantAchat", "cVNMontantAcompte"}, false, balance);
+    attach(VN, {"cVNReprPrix", "cVNPrixVente", "cVNVFinancement", "cVNMontantAchat", "cVNMontantAcompte"},
+           false, balance);
     attach(VN,
            {"cVNDateEcheance", "cVNDateRecFinancement", "cVNDateRecPaiement", "cVNDateDeclareLivre",
             "cVNDateDisponibilite", "cVNDateLivraison"},

@@ -1,0 +1,91 @@
+#pragma once
+// One run of a walk: a fresh copy of the demo database served on loopback, the window composed as
+// the program composes it (its timer stopped, the clock fixed), message boxes answered from the
+// step, and the judge that reads the database and the screen after each step.
+#include "Walk.h"
+#include "platform/ScriptedDialogs.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace webserver {
+class Server;
+}
+
+namespace walk {
+
+struct Desk;
+
+class Session {
+public:
+    explicit Session(const Walk& walk);
+    ~Session();
+
+    // Runs the step, then checks every invariant: the first that breaks.
+    std::optional<Failure> Run(const Step& step, int index);
+
+    // What a user can reach now, for drawing the next step.
+    struct Field {
+        int sheet = 0;
+        QString name;
+        int tInfo = 0;
+        Act act = Act::Type; // Type, Choose or Tick
+        int items = 0;       // of a list
+    };
+    std::vector<Field> Fields() const;
+    struct Grid {
+        QString name;
+        int lines = 0;          // line 0 is the template
+        std::vector<int> kinds; // of columns 1 to n: record::LineGridColumn::Kind, -1 when not editable
+    };
+    std::vector<Grid> Grids() const;
+    std::vector<int> VisibleTabs() const;
+    bool ServerRunning() const { return m_serverUp; }
+
+private:
+    void startServer();
+    void writeIni(const Record& record) const;
+    void openDesk();
+    void closeDesk();
+    void act(const Step& step);
+    std::optional<Failure> judge(const Step& step, int index, bool pendingBefore, std::size_t boxesBefore,
+                                 qint64 elapsed);
+    // Every value the screen shows for the record's fields, by page and field name.
+    std::map<QString, QString> shownValues() const;
+    // The rows a locked or out-of-reach record keeps, read from the database.
+    QString protectedRows(const Record& record) const;
+    bool lockedFor(const Record& record) const;
+    QString typedKey(int page, const QString& field) const;
+    void rememberTyped(int page, const QString& field);
+    void rememberShown();
+    QString pendingText() const;
+    std::optional<QString> wrongStoredValue() const;
+    bool anythingPending() const;
+    QString journalText() const;
+
+    const Walk& m_walk;
+    QTemporaryDir m_dir;
+    QString m_db;
+    std::unique_ptr<webserver::Server> m_web;
+    int m_port = 0;
+    QString m_token; // the user's, in the desk's INI file
+    bool m_serverUp = false;
+    platform::ScriptedDialogs m_dialogs;
+    std::unique_ptr<Desk> m_desk;
+    bool m_readOnlyUser = false;
+    QString m_userSites;
+    // Rows of the records the user may not write, as they were before the walk.
+    std::map<int, QString> m_protected;
+    // Per stored column typed into ("table|key|column"): the values the user typed that may be stored.
+    struct Typed {
+        QString table, keyColumn, key, column;
+        int tInfo = 0;
+        std::set<QString> allowed;
+    };
+    std::map<QString, Typed> m_typed;
+};
+
+} // namespace walk

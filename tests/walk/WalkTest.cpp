@@ -1,0 +1,117 @@
+// The walk from fixed seeds holds every invariant, and so does each walk it found failing, shrunk
+// to its fewest steps and replayed from scratch on a fresh demo.
+#include "Walk.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using walk::Act;
+using walk::Answer;
+using walk::Walk;
+
+std::string explain(const std::optional<walk::Failure>& failure, const Walk& w) {
+    return failure ? (failure->invariant + " au pas " + QString::number(failure->step) + " : " +
+                      failure->detail + "\n" + walk::Describe(w))
+                         .toStdString()
+                   : std::string();
+}
+
+struct Found {
+    const char* name; // what the user meets
+    Walk walk;
+};
+void PrintTo(const Found& found, std::ostream* os) {
+    *os << found.name;
+}
+
+// Records of the walks below: a few of each kind, some locked by their delivery date.
+const std::vector<walk::Record> kVN = {{"VN", "1006"}, {"VN", "1007"}, {"VO", "1003"}, {"CL", "1"}};
+const std::vector<walk::Record> kVD = {{"VD", "1009"}, {"VO", "1013"}};
+
+const Found kFound[] = {
+    // Ctrl+Tab reaches a page the record does not show.
+    {"CtrlTabReachesOnlyShownTabs", {"1000004", kVN, {{Act::CtrlTab, 0, "", "", false, 0, Answer::None}}}},
+    // A value typed, then another record asked for and its question answered Non.
+    {"NonDropsATypedAmount",
+     {"1000001",
+      {{"VO", "1013"}, {"CL", "2"}, {"VO", "1003"}},
+      {{Act::Open, 0, "", "", false, 2, Answer::Cancel},
+       {Act::Type, 0, "MontantReprise", "12 500 €", true, 0, Answer::None},
+       {Act::Open, 0, "", "", false, 1, Answer::No}}}},
+    {"NonDropsTheOrderDateStampedByATypedDate",
+     {"1000004",
+      kVN,
+      {{Act::Type, 2, "DateFacture", "31/02/2010", true, 0, Answer::None},
+       {Act::Open, 0, "", "", false, 2, Answer::No}}}},
+    // A new record dropped by Actualiser after a delete leaves nothing waiting.
+    {"ActualiserDropsTheNewRecordAfterADelete",
+     {"1000001",
+      kVD,
+      {{Act::Delete, 0, "", "", false, 0, Answer::Yes}, {Act::Reload, 0, "", "", false, 0, Answer::Yes}}}},
+    // A date before its lower limit, saved with the cursor still in the field.
+    {"ADateBeforeItsLimitIsNotSavedFromTheField",
+     {"1000002",
+      kVN,
+      {{Act::Type, 2, "DateDisponibilite", "01/12/2026", false, 0, Answer::None},
+       {Act::Save, 0, "", "", false, 0, Answer::None}}}},
+    // The order's balance follows its financing: the screen shows what is stored.
+    {"TheBalanceFollowsTheFinancing",
+     {"1000004",
+      {{"VN", "1007"}},
+      {{Act::Type, 2, "VFinancement", "19990", true, 0, Answer::None},
+       {Act::Save, 0, "", "", false, 0, Answer::None}}}},
+    // A new record, then the costs tab: Enregistrer stays lit while the record waits.
+    {"ANewRecordStillWaitsOnTheCostsTab",
+     {"1000002",
+      {{"VO", "1001"}},
+      {{Act::New, 0, "", "", false, 0, Answer::None}, {Act::Tab, 0, "", "", false, 4, Answer::None}}}},
+    // An action's comment edited, a search, another cell, Enregistrer: nothing is left waiting unlit.
+    {"AnEditedActionIsSavedOrStillLit",
+     {"1000001",
+      {{"CL", "2"}},
+      {{Act::Cell, 6, "ngAction", "100%de", false, 3, Answer::None},
+       {Act::Search, 0, "", "5", false, 3, Answer::None},
+       {Act::Cell, 5, "ngAction", "1", false, 1, Answer::None},
+       {Act::Save, 0, "", "", false, 0, Answer::None}}}},
+    // A new action left without its mandatory cells: Enregistrer says why it does not save.
+    {"ASaveStoppedByANewActionSaysWhy",
+     {"1000001",
+      {{"CL", "2"}},
+      {{Act::NewAction, 0, "", "", false, 0, Answer::None},
+       {Act::Type, 6, "CliEmployeur", "Dit \"le grand\"", true, 0, Answer::None},
+       {Act::Save, 0, "", "", false, 0, Answer::None}}}},
+    // A new customer: what its defaults would insert lights Enregistrer.
+    {"ANewCustomerWaitsLit", {"1000002", {{"CL", "2"}}, {{Act::New, 0, "", "", false, 0, Answer::None}}}},
+    // An action's cell edited, then a refused birth date: the action still waits, lit.
+    {"AnEditedActionStaysLitAfterARefusedDate",
+     {"1000001",
+      {{"CL", "2"}},
+      {{Act::Cell, 9, "ngAction", "7", false, 2, Answer::None},
+       {Act::Type, 6, "CliDateNaissance", "01/01/2019", true, 0, Answer::None}}}},
+};
+
+} // namespace
+
+class FoundWalk : public ::testing::TestWithParam<Found> {};
+
+TEST_P(FoundWalk, HoldsEveryInvariant) {
+    const auto failure = walk::Replay(GetParam().walk);
+    EXPECT_FALSE(failure) << explain(failure, GetParam().walk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shrunk, FoundWalk, ::testing::ValuesIn(kFound),
+                         [](const ::testing::TestParamInfo<Found>& info) { return info.param.name; });
+
+class FixedSeedWalk : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(FixedSeedWalk, HoldsEveryInvariant) {
+    std::optional<walk::Failure> failure;
+    walk::Figures figures;
+    const Walk w = walk::Draw(GetParam(), 100, failure, &figures);
+    EXPECT_FALSE(failure) << explain(failure, w) << "\n(réduite par : garvex_walk --seconds 1 --seed "
+                          << GetParam() << " --steps 100)";
+    std::printf("graine %u : %d pas en %.1f s\n", GetParam(), figures.steps, figures.seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FixedSeedWalk, ::testing::Values(11u, 22u, 33u, 44u));
