@@ -35,7 +35,7 @@ TsDesc* BoundDescriptor(TsPages& pages, const QWidget* control) {
     if (page < 0 || page > 9) return nullptr;
     std::vector<TsDesc>& descs = pages[page].Descs;
     const int index = IndexOfTag(tag);
-    if (index >= int(descs.size()) || descs[index].ValueControl != control) return nullptr;
+    if (index < 0 || index >= int(descs.size()) || descs[index].ValueControl != control) return nullptr;
     return &descs[index];
 }
 
