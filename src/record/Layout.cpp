@@ -139,13 +139,18 @@ void TLayout::enableNumberAndSite() {
     if (kind == KindVO) m_marginSheet->setEnabled(true);
 }
 
-// A customer's site and salesperson, once filled, are the super-administrators' to change. Every
-// pass applies it, so a reload shows the same rights as the first load.
+// A customer's site and salesperson are open while empty, so that any user can give them, and to
+// a super-administrator when filled, whatever their groups say. Every pass applies it, so a reload
+// shows the same rights as the first load.
 void TLayout::enableCustomerSiteAndStaff() {
-    const app::FormState& s = state();
-    if (s.RecordKind != KindCL || s.RightSuperAdmin) return;
-    for (QWidget* w : {m_aSite, m_aidCom})
-        if (!platform::ControlText(w).isEmpty()) w->setEnabled(false);
+    app::FormState& s = state();
+    if (s.RecordKind != KindCL) return;
+    for (QWidget* w : {m_aSite, m_aidCom}) {
+        const bool open = s.RightSuperAdmin || platform::ControlText(w).isEmpty();
+        w->setEnabled(open);
+        if (const TsDesc* desc = BoundDescriptor(s.Pages, w))
+            platform::SetFieldColors(w, open, desc->BackColor, desc->FontColor);
+    }
 }
 
 void TLayout::readRecordValues() {
