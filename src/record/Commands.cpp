@@ -31,8 +31,8 @@ QString sectionValue(server::TXml& record, const char* section, const char* name
 } // namespace
 
 TRecordCommands::TRecordCommands(app::TAxGarvex& form, TChangeTracker& changes, TLayout& layout,
-                                 TTabSwitch& tabSwitch)
-    : QObject(&form), F(form), m_changes(changes), m_layout(layout), m_tabSwitch(tabSwitch) {
+                                 TTabSwitch& tabSwitch, TDateChecks& dates)
+    : QObject(&form), F(form), m_changes(changes), m_layout(layout), m_tabSwitch(tabSwitch), m_dates(dates) {
     connect(form.JvXPBtnActualize, &QPushButton::clicked, this, [this] {
         if (ConfirmReload()) JvXPBtnActualizeClick();
     });

@@ -16,12 +16,14 @@ class TAxGarvex;
 namespace record {
 
 class TChangeTracker;
+class TDateChecks;
 class TLayout;
 class TTabSwitch;
 
 class TRecordCommands : public QObject {
 public:
-    TRecordCommands(app::TAxGarvex& form, TChangeTracker& changes, TLayout& layout, TTabSwitch& tabSwitch);
+    TRecordCommands(app::TAxGarvex& form, TChangeTracker& changes, TLayout& layout, TTabSwitch& tabSwitch,
+                    TDateChecks& dates);
 
     // What the grids add to a save and to a new record; an unset member is skipped (its grid
     // then sets no statements).
@@ -41,7 +43,8 @@ public:
     std::function<void()> Reloaded;
 
     // True when the caller may go on: nothing to send, or the last request succeeded. A missing
-    // mandatory field answers whether the record is new, with the focus in that field.
+    // mandatory field answers whether the record is new, with the focus in that field; a value
+    // that cannot be stored, or lies outside its limits, answers false and nothing is sent.
     bool SaveChanges();
 
     // Whether something typed waits to be saved: a page's statement or a grid row's.
@@ -98,6 +101,7 @@ private:
     TChangeTracker& m_changes;
     TLayout& m_layout;
     TTabSwitch& m_tabSwitch;
+    TDateChecks& m_dates;
     bool m_hourglass = false; // the save shows the hourglass from its first request on
 };
 

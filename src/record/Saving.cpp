@@ -7,6 +7,7 @@
 #include "platform/DelphiNumbers.h"
 #include "platform/Widgets.h"
 #include "record/ChangeTracker.h"
+#include "record/DateChecks.h"
 #include "record/FixedCosts.h"
 #include "record/TypedEntry.h"
 #include "server/Requests.h"
@@ -218,8 +219,9 @@ bool TRecordCommands::SaveChanges() {
     bool sent = false;
     F.PendingChanged(); // the journal holds what is sent before anything is
 
-    // A value that cannot be stored as typed is never sent, whatever the record.
-    if (!checkTypedValues()) return false;
+    // A value that cannot be stored as typed, or lies outside its limits, is never sent, whatever
+    // the record and whichever button or tab asked for the save.
+    if (!checkTypedValues() || m_dates.RefusedBeforeSave(F.Tabs->currentIndex())) return false;
     if (KindLabel(s.RecordKind) != u"CL") {
         F.WriteTrace(QStringLiteral("contrôle info véhicule ") + s.idTVO);
         if (!checkVehicle()) return s.FlagNewEnreg;
