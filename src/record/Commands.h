@@ -81,8 +81,8 @@ private:
     void refuse(QWidget* control, const QString& message);
     // True (with the focus in it and "Champ obligatoire" + context) when the control shows no text.
     bool missing(QWidget* control, const QString& context = {});
-    // False (refused as above) when a changed field of the active page holds a date, whole number
-    // or amount that cannot be stored as typed.
+    // False (refused as above) when a changed field of the active page holds a date, whole number,
+    // amount, telephone number or e-mail address that cannot be stored as typed.
     bool checkTypedValues();
     bool checkVehicle();
     // The save's result when a customer field is missing, none when the checks pass.

@@ -68,13 +68,12 @@ bool TRecordCommands::checkTypedValues() {
     const int sheet = F.Tabs->currentIndex();
     if (sheet < 0 || sheet > 8) return true;
     for (const TsDesc& desc : F.State.Pages[sheet + 1].Descs) {
-        if (!qobject_cast<const QLineEdit*>(desc.ValueControl)) continue;
-        const QString text = TypedText(desc);
-        if (text == desc.OrigValue) continue;
-        const TypedEntry entry = ReadTypedEntry(desc.tInfo, text);
+        if (!desc.ValueControl) continue;
+        const TypedEntry entry = ReadField(desc);
         if (entry.Accepted) continue;
         refuse(desc.ValueControl, QStringLiteral("Valeur refusée, ") + FieldCaption(desc) +
-                                      QStringLiteral(" : « ") + text + QStringLiteral(" » ") + entry.Problem);
+                                      QStringLiteral(" : « ") + TypedText(desc) + QStringLiteral(" » ") +
+                                      entry.Problem);
         return false;
     }
     return true;

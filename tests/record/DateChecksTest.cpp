@@ -271,8 +271,9 @@ TEST_F(DateChecksTest, KeyFiltersKeepDigitsAndUpperCaseLetters) {
     } cases[] = {
         {1, "Immatriculation", "ab-12 cd", "AB12CD"},
         {1, "Immatriculation", "éa1", "A1"},
-        {7, "CliMobile", "06 12", "0612"},
-        {7, "CliMobile", "+33a6", "336"},
+        // A telephone number keeps every key: it is checked as a whole when the field is left.
+        {7, "CliMobile", "06 12", "06 12"},
+        {7, "CliMobile", "+33a6", "+33a6"},
         {7, "CliNom", "dupont é", "DUPONT é"},
     };
     for (const auto& c : cases) {
