@@ -1,6 +1,7 @@
 // Descriptor combos on the real window: what they show after a layout pass, what a choice
 // stores, the staff lists, and the make -> model -> type-version cascade with the version text.
 #include "PickListsFixture.h"
+#include "platform/FormBuilder.h"
 #include "record/Descriptors.h"
 
 #include <QLineEdit>

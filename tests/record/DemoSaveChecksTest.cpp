@@ -1,7 +1,10 @@
 // The demo dealership's used vehicle in the window composed as the program composes it: the
-// printed sheets save first, and a date outside its limits typed just before is refused there,
-// the cursor still in its field, with nothing written and no sheet opened.
+// printed sheets save first, and a date outside its limits typed just before is refused, with
+// nothing written. Imprimer takes no focus: its save refuses the date and nothing is printed; the
+// margin sheet's button takes the focus, so the field's exit check refuses it first and the sheet
+// shows the stored record.
 #include "platform/DelphiDate.h"
+#include "platform/FormBuilder.h"
 #include "platform/ScriptedDialogs.h"
 #include "support/DemoFolder.h"
 #include "support/DemoWindow.h"
@@ -14,7 +17,7 @@
 TEST(DemoSaveChecks, APrintedSheetAskedWithADateOutsideItsLimitsInTheFieldSavesNothing) {
     const DemoFolder demo(false);
     platform::ScriptedDialogs dialogs;
-    for (const char* button : {"JvXPBtnPrint", "czFeuilleMarge"}) {
+    for (const auto& [button, printed] : {std::pair{"JvXPBtnPrint", false}, {"czFeuilleMarge", true}}) {
         SCOPED_TRACE(button);
         ASSERT_TRUE(demo.WriteIni("1001", "", "1", "1000005"));
         DemoWindow opened(dialogs);
@@ -44,7 +47,7 @@ TEST(DemoSaveChecks, APrintedSheetAskedWithADateOutsideItsLimitsInTheFieldSavesN
             dialogs.shown[0].text.startsWith("La valeur du champ \"Date d'entrée\" doit être comprise"))
             << dialogs.shown[0].text.toStdString();
         EXPECT_EQ(entered->text(), loaded);
-        EXPECT_TRUE(dialogs.opened.isEmpty());
+        EXPECT_EQ(dialogs.opened.size(), printed ? 1 : 0);
         EXPECT_FALSE(w.JvXPBtnSave->isEnabled());
         // What the server holds is what was loaded.
         opened.form.Commands.JvXPBtnActualizeClick();
