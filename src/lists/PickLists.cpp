@@ -5,6 +5,7 @@
 #include "app/AxGarvex.h"
 #include "platform/AsciiCase.h"
 #include "platform/Controls.h"
+#include "platform/FormBuilder.h"
 #include "record/Descriptors.h"
 #include "record/Rights.h"
 
@@ -121,8 +122,13 @@ void PickLists::CBoxEvents(QComboBox* box, int page, int index, const record::De
         fillBox(box, {}, -1);
         if (desc.BackColor == 0) desc.BackColor = colourValue(box->palette().color(QPalette::Base));
     } else {
-        QWidget* sheet = s.Pages[page].Sheet ? s.Pages[page].Sheet : m_form.Sheets[page - 1];
-        box = new QComboBox(sheet);
+        // The accounting panel holds the fields placed at 1000 and beyond, whatever their page (page 0
+        // has no sheet of its own).
+        QWidget* parent = keys && record::IntegerKey(keys->idNum) >= 1000
+                              ? platform::Require<QWidget>(m_form.Sheets[2], "PanelCompta")
+                          : s.Pages[page].Sheet ? s.Pages[page].Sheet
+                                                : m_form.Sheets[page - 1];
+        box = new QComboBox(parent);
         box->setEditable(true);
         if (keys) {
             const record::FieldGeometry at = record::GeometryOf(*keys);

@@ -33,13 +33,34 @@ QString TypedText(const TsDesc& desc) {
     return text;
 }
 
-QString TypedValue(const TsDesc& desc) {
+namespace {
+
+constexpr const char* kContactRule = "ContactRule";
+
+} // namespace
+
+void SetContactRule(QWidget* control, ContactRule rule) {
+    control->setProperty(kContactRule, int(rule));
+}
+
+ContactRule ContactRuleOf(const QWidget* control) {
+    return control ? ContactRule(control->property(kContactRule).toInt()) : ContactRule::None;
+}
+
+TypedEntry ReadField(const TsDesc& desc) {
     const QString text = TypedText(desc);
-    // Only what is typed into an edit is read; a refused text stays as it is, which keeps the
-    // field changed, and the save refuses it.
-    if (!qobject_cast<const QLineEdit*>(desc.ValueControl)) return text;
-    const TypedEntry entry = ReadTypedEntry(desc.tInfo, text);
-    return entry.Accepted ? entry.Value : text;
+    if (text == desc.OrigValue) return {true, text, {}, {}};
+    if (const ContactRule rule = ContactRuleOf(desc.ValueControl); rule != ContactRule::None)
+        return ReadContact(rule, text);
+    // Only what is typed into an edit is read by its type.
+    if (qobject_cast<const QLineEdit*>(desc.ValueControl)) return ReadTypedEntry(desc.tInfo, text);
+    return {true, text, {}, {}};
+}
+
+QString TypedValue(const TsDesc& desc) {
+    // A refused text stays as it is, which keeps the field changed, and the save refuses it.
+    const TypedEntry entry = ReadField(desc);
+    return entry.Accepted ? entry.Value : TypedText(desc);
 }
 
 LineStatement TestLineUpdate(app::TAxGarvex& form, TsLine& line, int n, bool newRow,

@@ -3,6 +3,7 @@
 // page's statement is rebuilt at once, so the Save button always says whether something waits.
 #include "record/LineStatement.h"
 #include "record/RecordModel.h"
+#include "record/TypedEntry.h"
 
 class QWidget;
 
@@ -23,8 +24,15 @@ LineStatement TestLineUpdate(app::TAxGarvex& form, TsLine& line, int n, bool new
 
 // The text of a field's control; a date picker's empty mask is no text.
 QString TypedText(const TsDesc& desc);
-// The value the field stores for that text: a typed date, whole number or amount as read by
-// ReadTypedEntry, or the text itself when it is refused.
+// A contact field's control carries its rule; every other control has none.
+void SetContactRule(QWidget* control, ContactRule rule);
+ContactRule ContactRuleOf(const QWidget* control);
+// That text read as the field stores it: by its control's contact rule, or for an edit by the
+// field's type (ReadTypedEntry); any other text as it is. The text loaded is taken as it is, never
+// refused nor rewritten.
+TypedEntry ReadField(const TsDesc& desc);
+// The value the field stores for that text: as ReadField reads it, or the text itself when it is
+// refused.
 QString TypedValue(const TsDesc& desc);
 
 class TChangeTracker {

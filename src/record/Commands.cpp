@@ -70,8 +70,8 @@ void dropPending(app::TAxGarvex& F) {
 } // namespace
 
 TRecordCommands::TRecordCommands(app::TAxGarvex& form, TChangeTracker& changes, TLayout& layout,
-                                 TTabSwitch& tabSwitch)
-    : QObject(&form), F(form), m_changes(changes), m_layout(layout), m_tabSwitch(tabSwitch) {
+                                 TTabSwitch& tabSwitch, TDateChecks& dates)
+    : QObject(&form), F(form), m_changes(changes), m_layout(layout), m_tabSwitch(tabSwitch), m_dates(dates) {
     connect(form.JvXPBtnActualize, &QPushButton::clicked, this, [this] {
         if (ConfirmReload()) JvXPBtnActualizeClick();
     });

@@ -16,12 +16,14 @@ class TAxGarvex;
 namespace record {
 
 class TChangeTracker;
+class TDateChecks;
 class TLayout;
 class TTabSwitch;
 
 class TRecordCommands : public QObject {
 public:
-    TRecordCommands(app::TAxGarvex& form, TChangeTracker& changes, TLayout& layout, TTabSwitch& tabSwitch);
+    TRecordCommands(app::TAxGarvex& form, TChangeTracker& changes, TLayout& layout, TTabSwitch& tabSwitch,
+                    TDateChecks& dates);
 
     // What the grids add to a save and to a new record; an unset member is skipped (its grid
     // then sets no statements).
@@ -42,7 +44,8 @@ public:
     std::function<void()> Reloaded;
 
     // True when the caller may go on: nothing to send, or the last request succeeded. A missing
-    // mandatory field answers whether the record is new, with the focus in that field.
+    // mandatory field answers whether the record is new, with the focus in that field; a value
+    // that cannot be stored, or lies outside its limits, answers false and nothing is sent.
     bool SaveChanges();
 
     // Whether something typed waits to be saved: a page's statement or a grid row's.
@@ -79,8 +82,8 @@ private:
     void refuse(QWidget* control, const QString& message);
     // True (with the focus in it and "Champ obligatoire" + context) when the control shows no text.
     bool missing(QWidget* control, const QString& context = {});
-    // False (refused as above) when a changed field of the active page holds a date, whole number
-    // or amount that cannot be stored as typed.
+    // False (refused as above) when a changed field of the active page holds a date, whole number,
+    // amount, telephone number or e-mail address that cannot be stored as typed.
     bool checkTypedValues();
     bool checkVehicle();
     // The save's result when a customer field is missing, none when the checks pass.
@@ -99,6 +102,7 @@ private:
     TChangeTracker& m_changes;
     TLayout& m_layout;
     TTabSwitch& m_tabSwitch;
+    TDateChecks& m_dates;
     bool m_hourglass = false; // the save shows the hourglass from its first request on
     // A grid row was inserted or deleted: the record is reloaded by the next save that fails
     // nothing, so that every row shows its number and the new-row line starts again.

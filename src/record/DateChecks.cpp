@@ -176,6 +176,20 @@ void TDateChecks::exit(QWidget* control) {
         }
 }
 
+bool TDateChecks::RefusedBeforeSave(int sheet) {
+    for (const DateField& f : kDateFields) {
+        if (f.sheet != sheet) continue;
+        QWidget* control = named(f.sheet, f.name);
+        const TsDesc* desc = BoundDescriptor(F.State.Pages, control);
+        // An unchanged date is never refused, and an emptied one breaks no limit: it is stored empty.
+        if (!desc || TypedText(*desc) == desc->OrigValue || platform::StrToDateDef(TypedValue(*desc), 0) == 0)
+            continue;
+        const Limits limits = limitsOf(f);
+        if (TestDateChange(control, limits.lower, limits.upper)) return true;
+    }
+    return false;
+}
+
 bool TDateChecks::TestDateChange(QWidget* control, platform::TDateTime lower, platform::TDateTime upper) {
     const QString text = dateText(control);
     const platform::TDateTime d = platform::StrToDateDef(text, 0);

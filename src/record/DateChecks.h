@@ -30,6 +30,10 @@ public:
 
     // Checks the date of a control against its limits (0 = none); true when it was refused.
     bool TestDateChange(QWidget* control, platform::TDateTime lower, platform::TDateTime upper);
+    // Checks the changed dates of a sheet against their limits before anything is sent, as leaving
+    // each field would: true when one is refused (its message shown, its loaded value back, the
+    // cursor in it). A save asked while the cursor is still in the field has no exit check before it.
+    bool RefusedBeforeSave(int sheet);
     // Records an order field's change; a change away from the loaded value dates the order.
     void cVNControlChange(QWidget* sender);
 

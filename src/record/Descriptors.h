@@ -8,10 +8,9 @@
 
 namespace record {
 
-// One holder per descriptor key. A holder keeps its text from item to item during one layout
-// pass, so an item that lacks a key takes it from the last earlier item that had it.
-// Each place of the pass that reads descriptors (page setup, the field descriptors of the pages)
-// has its own set, empty when the pass starts.
+// One holder per descriptor key. A holder keeps its text from item to item, so an item that lacks
+// a key takes it from the last earlier item read into the same set. Page setup has one set for
+// the pass; the field descriptors of each page have their own, read from that page's fields only.
 struct DescriptorKeys {
     QString vInfo, descInfo, idNum, txtInfo, tag, defval, width, left, top, length, tInfo, tControl, height,
         color, notNull, enabled, fieldInfo;

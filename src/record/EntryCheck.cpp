@@ -2,6 +2,7 @@
 
 #include "app/AxGarvex.h"
 #include "platform/Controls.h"
+#include "platform/FormBuilder.h"
 #include "record/ChangeTracker.h"
 #include "record/TypedEntry.h"
 
@@ -14,9 +15,25 @@ namespace {
 
 constexpr const char* kEntryText = "EntryText";
 
+constexpr struct {
+    const char* name;
+    ContactRule rule;
+} kContactFields[] = {
+    {"aCliMobile", ContactRule::Mobile},
+    {"aCliTelDom", ContactRule::Telephone},
+    {"aCliTelBur", ContactRule::Telephone},
+    {"aCliEmail", ContactRule::Email},
+};
+
 } // namespace
 
-TEntryCheck::TEntryCheck(app::TAxGarvex& form) : QObject(&form), F(form) {}
+TEntryCheck::TEntryCheck(app::TAxGarvex& form) : QObject(&form), F(form) {
+    for (const auto& field : kContactFields) {
+        QWidget* control = platform::Require<QWidget>(form.Sheets[6], field.name);
+        SetContactRule(control, field.rule);
+        control->installEventFilter(this);
+    }
+}
 
 void TEntryCheck::Watch(QWidget* edit) {
     if (qobject_cast<QLineEdit*>(edit)) edit->installEventFilter(this);
@@ -35,7 +52,7 @@ TsDesc* BoundDescriptor(TsPages& pages, const QWidget* control) {
     if (page < 0 || page > 9) return nullptr;
     std::vector<TsDesc>& descs = pages[page].Descs;
     const int index = IndexOfTag(tag);
-    if (index >= int(descs.size()) || descs[index].ValueControl != control) return nullptr;
+    if (index < 0 || index >= int(descs.size()) || descs[index].ValueControl != control) return nullptr;
     return &descs[index];
 }
 
@@ -62,22 +79,24 @@ bool TEntryCheck::eventFilter(QObject* watched, QEvent* event) {
 
 bool TEntryCheck::refused(QWidget* edit, TsDesc& desc) {
     const QString text = TypedText(desc);
-    if (text == desc.OrigValue) return false; // what was loaded is never refused
-    const TypedEntry entry = ReadTypedEntry(desc.tInfo, text);
+    const TypedEntry entry = ReadField(desc); // what was loaded is never refused
+    const bool contact = ContactRuleOf(edit) != ContactRule::None;
     if (entry.Accepted) {
-        // A two-digit year shows in full once read.
-        if (desc.tInfo == 1 && !entry.Value.isEmpty() && entry.Value != text)
+        // A two-digit year shows in full once read, a telephone number as its ten digits.
+        if (((desc.tInfo == 1 && !entry.Value.isEmpty()) || contact) && entry.Value != text)
             platform::SetControlText(edit, entry.Value);
         return false;
     }
-    const QVariant before = edit->property(kEntryText);
-    const QString previous = before.isValid() ? before.toString() : desc.OrigValue;
+    QString message = RefusalMessage(desc, text, entry.Problem, entry.Advice);
+    // A number or an address is corrected where it is wrong: the typed text stays.
+    if (!contact) message += QStringLiteral("\r\nLa valeur précédente est remise.");
     m_checking = true;
-    F.Dialogs.MessageBox(RefusalMessage(desc, text, entry.Problem, entry.Advice) +
-                             QStringLiteral("\r\nLa valeur précédente est remise."),
-                         desc.tInfo == 1 ? QStringLiteral("Contrôle de la date saisie")
-                                         : QStringLiteral("Contrôle de la valeur saisie"));
-    platform::SetControlText(edit, previous);
+    F.Dialogs.MessageBox(message, desc.tInfo == 1 ? QStringLiteral("Contrôle de la date saisie")
+                                                  : QStringLiteral("Contrôle de la valeur saisie"));
+    if (!contact) {
+        const QVariant before = edit->property(kEntryText);
+        platform::SetControlText(edit, before.isValid() ? before.toString() : desc.OrigValue);
+    }
     m_checking = false;
     ReturnFocus(edit);
     return true;

@@ -1,7 +1,9 @@
 #pragma once
-// The check of a typed date, whole number or amount when the user leaves its field: a text that
-// cannot be stored as meant is refused there, with a message box naming the field, and the value
-// the field had when the user entered it comes back. Nothing refused ever reaches a statement.
+// The check of a typed date, whole number, amount, telephone number or e-mail address when the
+// user leaves its field: a text that cannot be stored as meant is refused there, with a message
+// box naming the field; a date or a number comes back as it was when the user entered the field,
+// a telephone number or an address stays as typed, for correction. Nothing refused ever reaches
+// a statement.
 #include "record/RecordModel.h"
 
 #include <QObject>
@@ -21,7 +23,8 @@ class TEntryCheck : public QObject {
 public:
     explicit TEntryCheck(app::TAxGarvex& form);
 
-    // Watches an edit, bound or not; watching it again changes nothing.
+    // Watches an edit, bound or not; watching it again changes nothing. The customer's contact
+    // fields are watched from the start.
     void Watch(QWidget* edit);
     // Runs when the user leaves a watched edit whose text was not refused: the field's own exit
     // check (a date's limits). One exit never shows two boxes.

@@ -36,8 +36,6 @@ QChar FilteredKey(KeyFilter filter, QChar typed) {
     const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
     const QChar upper = platform::asciiUpper(QStringView(&typed, 1)).front();
     switch (filter) {
-    case KeyFilter::Telephone:
-        return digit ? typed : QChar();
     case KeyFilter::Registration:
         return digit || letter ? upper : QChar();
     case KeyFilter::UpperCase:

@@ -18,7 +18,6 @@ QString DateLimitMessage(const QString& caption, platform::TDateTime lower, plat
 QString WeekCode(const QString& text);
 
 enum class KeyFilter {
-    Telephone,    // digits only
     Registration, // digits and letters, letters in upper case
     UpperCase,    // every character, a to z in upper case
 };

@@ -19,9 +19,6 @@ struct Filtered {
 };
 
 constexpr Filtered kFiltered[] = {
-    {6, "aCliMobile", KeyFilter::Telephone},
-    {6, "aCliTelDom", KeyFilter::Telephone},
-    {6, "aCliTelBur", KeyFilter::Telephone},
     {0, "cImmatriculation", KeyFilter::Registration},
     {1, "cVDImmatriculation", KeyFilter::Registration},
     {2, "cVNImmatriculation", KeyFilter::Registration},

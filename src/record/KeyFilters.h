@@ -1,6 +1,7 @@
 #pragma once
-// The key filters of the form: telephone numbers keep digits, registration numbers digits and
-// upper-case letters, names, addresses and version texts are typed in upper case.
+// The key filters of the form: registration numbers keep digits and upper-case letters, names,
+// addresses and version texts are typed in upper case. Telephone numbers keep every key: a
+// dropped key would change the number unseen; they are checked when their field is left.
 #include <QObject>
 
 namespace app {

@@ -98,9 +98,8 @@ void TLayout::UpdateTabDesc(bool ReloadFiles, bool SetupPages) {
     if (SetupPages) setupPages();
     for (int page = 0; page <= 9; ++page)
         refreshPage(page);
-    DescriptorKeys keys; // one set for the field descriptors of every page of this pass
     for (int page = 0; page <= 9; ++page)
-        firstLayout(page, keys);
+        firstLayout(page);
 
     if (s.idClient == u"-1") s.FlagNewEnreg = F.xcInfoNVO->text().isEmpty();
     trace(QStringLiteral("UpdateTabDesc FlagNewEnreg -> ") + flagText(s.FlagNewEnreg) +
@@ -140,13 +139,18 @@ void TLayout::enableNumberAndSite() {
     if (kind == KindVO) m_marginSheet->setEnabled(true);
 }
 
-// A customer's site and salesperson, once filled, are the super-administrators' to change. Every
-// pass applies it, so a reload shows the same rights as the first load.
+// A customer's site and salesperson are open while empty, so that any user can give them, and to
+// a super-administrator when filled, whatever their groups say. Every pass applies it, so a reload
+// shows the same rights as the first load.
 void TLayout::enableCustomerSiteAndStaff() {
-    const app::FormState& s = state();
-    if (s.RecordKind != KindCL || s.RightSuperAdmin) return;
-    for (QWidget* w : {m_aSite, m_aidCom})
-        if (!platform::ControlText(w).isEmpty()) w->setEnabled(false);
+    app::FormState& s = state();
+    if (s.RecordKind != KindCL) return;
+    for (QWidget* w : {m_aSite, m_aidCom}) {
+        const bool open = s.RightSuperAdmin || platform::ControlText(w).isEmpty();
+        w->setEnabled(open);
+        if (const TsDesc* desc = BoundDescriptor(s.Pages, w))
+            platform::SetFieldColors(w, open, desc->BackColor, desc->FontColor);
+    }
 }
 
 void TLayout::readRecordValues() {
@@ -327,7 +331,7 @@ void TLayout::refreshPage(int page) {
     m_changes.TestPageUpdate(page);
 }
 
-void TLayout::firstLayout(int page, DescriptorKeys& keys) {
+void TLayout::firstLayout(int page) {
     app::FormState& s = state();
     TsPage& p = s.Pages[page];
     trace(QStringLiteral("premier Ajout desc Onglet : ") + QString::number(page) + u' ' +
@@ -346,11 +350,16 @@ void TLayout::firstLayout(int page, DescriptorKeys& keys) {
     const bool isNew = s.FlagNewEnreg || (page == 8 && s.FlagNewVehicle);
     TXml items = s.XmlStruct;
     server::XmlSelect(items, QStringLiteral("axStructS"));
+    // A field lacking a key takes it from the page's own earlier fields only: the page descriptors,
+    // the grids' columns and the fields of other pages or kinds lie between them in the file.
+    DescriptorKeys keys;
+    QString group; // an item without descInfo continues the group of the item before it
     int index = 0;
     while (server::XmlNext(items, QStringLiteral("axStruct")) != 0) {
-        keys.ReadField(items);
+        server::XmlGet(items, QStringLiteral("descInfo"), group);
         ++m_itemsScanned;
-        if (keys.descInfo != p.FieldGroup) continue;
+        if (group != p.FieldGroup) continue;
+        keys.ReadField(items);
         if (int(p.Descs.size()) < index + 1) p.Descs.resize(index + 1);
         TsDesc& desc = p.Descs[index];
         desc = FieldDescriptorOf(keys);

@@ -81,7 +81,7 @@ private:
     void readRecordValues();
     void setupPages();
     void refreshPage(int page);
-    void firstLayout(int page, DescriptorKeys& keys);
+    void firstLayout(int page);
     void bindOrCreate(int page, int index, const DescriptorKeys& keys, bool visible);
     void styleCaption(const TsDesc& desc);
     void applyColors(QWidget* control, const TsDesc& desc, bool right);

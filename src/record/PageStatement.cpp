@@ -34,6 +34,8 @@ QString StatementTable(const TsPages& pages, int page) {
 }
 
 QString BuildPageStatement(const TsPages& pages, const StatementContext& c) {
+    // Page 0 describes the record as a whole: the pages save it, page 0 itself has nothing to send.
+    if (c.Page == 0) return {};
     QStringList columns, values, changes, keys;
     bool keyMode = true;
     for (const TsDesc& d : pages[c.Page].Descs) {

@@ -35,7 +35,7 @@ TRecordForm::TRecordForm(app::TAxGarvex& form)
     : QObject(&form), F(form), m_built(buildControls(form)), Header(form), Lock(form), Changes(form, Lock),
       Layout(form, Header, Changes), DateChecks(*new TDateChecks(form, Changes, Layout.EntryCheck(), Header)),
       KeyFilters(*new TKeyFilters(form, Changes)), TabSwitch(form),
-      Commands(*new TRecordCommands(form, Changes, Layout, TabSwitch)),
+      Commands(*new TRecordCommands(form, Changes, Layout, TabSwitch, DateChecks)),
       Journal(form, TabSwitch, Commands.Grids) {
     using platform::Require;
     JvXPBtnSMS = Require<QPushButton>(form.Sheets[6], "JvXPBtnSMS");

@@ -82,15 +82,16 @@ struct TsLine {
     const TsDesc& Col(int column) const { return Desc[column - 1]; }
 };
 
-// A control's descriptor address: (page - 1) * 10000 + index; 0 = none.
+// A control's descriptor address: page * 10000 + index + 1, so that every descriptor has one,
+// those of page 0 and the first of page 1 included; 0 = none.
 inline int DescriptorTag(int page, int index) {
-    return (page - 1) * 10000 + index;
+    return page * 10000 + index + 1;
 }
 inline int PageOfTag(int tag) {
-    return tag / 10000 + 1;
+    return (tag - 1) / 10000;
 }
 inline int IndexOfTag(int tag) {
-    return tag % 10000;
+    return (tag - 1) % 10000;
 }
 
 } // namespace record

@@ -17,6 +17,8 @@ bool GetDataRights(const server::TXml& XmlRecord, bool RecordInScope, const QStr
 }
 
 bool FieldRight(const RecordState& state, int page, const QString& RightsTag) {
+    // Page 0 has no statement of its own: its fields are shown, never edited.
+    if (page == 0) return false;
     if (page == 8 && state.VehicleCount == 0) return false;
     return GetDataRights(state.XmlRecord, state.RecordInScope, RightsTag);
 }

@@ -7,6 +7,7 @@
 #include "platform/DelphiNumbers.h"
 #include "platform/Widgets.h"
 #include "record/ChangeTracker.h"
+#include "record/DateChecks.h"
 #include "record/FixedCosts.h"
 #include "record/RecordLock.h"
 #include "record/TypedEntry.h"
@@ -68,13 +69,12 @@ bool TRecordCommands::checkTypedValues() {
     const int sheet = F.Tabs->currentIndex();
     if (sheet < 0 || sheet > 8) return true;
     for (const TsDesc& desc : F.State.Pages[sheet + 1].Descs) {
-        if (!qobject_cast<const QLineEdit*>(desc.ValueControl)) continue;
-        const QString text = TypedText(desc);
-        if (text == desc.OrigValue) continue;
-        const TypedEntry entry = ReadTypedEntry(desc.tInfo, text);
+        if (!desc.ValueControl) continue;
+        const TypedEntry entry = ReadField(desc);
         if (entry.Accepted) continue;
         refuse(desc.ValueControl, QStringLiteral("Valeur refusée, ") + FieldCaption(desc) +
-                                      QStringLiteral(" : « ") + text + QStringLiteral(" » ") + entry.Problem);
+                                      QStringLiteral(" : « ") + TypedText(desc) + QStringLiteral(" » ") +
+                                      entry.Problem);
         return false;
     }
     return true;
@@ -232,8 +232,9 @@ bool TRecordCommands::SaveChanges() {
         F.SetWarningLine(LockMessage(s));
         return false;
     }
-    // A value that cannot be stored as typed is never sent, whatever the record.
-    if (!checkTypedValues()) return false;
+    // A value that cannot be stored as typed, or lies outside its limits, is never sent, whatever
+    // the record and whichever button or tab asked for the save.
+    if (!checkTypedValues() || m_dates.RefusedBeforeSave(F.Tabs->currentIndex())) return false;
     if (KindLabel(s.RecordKind) != u"CL") {
         F.WriteTrace(QStringLiteral("contrôle info véhicule ") + s.idTVO);
         if (!checkVehicle()) return s.FlagNewEnreg;

@@ -131,7 +131,66 @@ TypedEntry readNumber(const QString& typed, bool amount) {
     return accepted(value);
 }
 
+const char* const kPhoneAdvice = "tapez dix chiffres, par exemple 06 12 34 56 78";
+
+TypedEntry readPhone(const QString& typed, bool mobile) {
+    QString text = trimmedBlanks(typed);
+    if (text.isEmpty()) return accepted({});
+    bool international = false;
+    for (const QString& prefix : {QStringLiteral("+33"), QStringLiteral("0033")})
+        if (text.startsWith(prefix)) {
+            text.remove(0, prefix.size());
+            international = true;
+            break;
+        }
+    if (text.startsWith(u'+'))
+        return refused("n'est pas un numéro français", "tapez un numéro commençant par 0 ou par +33");
+    QString digits;
+    for (QChar c : text) {
+        if (isAsciiDigit(c))
+            digits += c;
+        else if (!isBlank(c) && c != u'.' && c != u'-')
+            return refused("n'est pas un numéro de téléphone", kPhoneAdvice);
+    }
+    // "+33 06 12 34 56 78" keeps the 0 it stands for: the number meant is still plain.
+    if (international && !(digits.size() == 10 && digits.front() == u'0')) digits.prepend(u'0');
+    if (digits.size() != 10) return refused("n'a pas dix chiffres", kPhoneAdvice);
+    if (digits[0] != u'0' || digits[1] == u'0')
+        return refused("n'est pas un numéro français", "tapez un numéro commençant par 01 à 09, ou par +33");
+    if (mobile && digits[1] != u'6' && digits[1] != u'7')
+        return refused("n'est pas un numéro de mobile", "tapez un numéro commençant par 06 ou 07");
+    return accepted(digits);
+}
+
+TypedEntry readEmail(const QString& typed) {
+    const QString text = trimmedBlanks(typed);
+    if (text.isEmpty()) return accepted({});
+    // Letters without accents, digits and the usual signs before the "@"; a domain of named parts
+    // and a last part of letters after it.
+    static const QRegularExpression address(
+        QStringLiteral("^[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+(\\.[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+)*"
+                       "@([A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?\\.)+[A-Za-z]{2,}$"));
+    if (!address.match(text).hasMatch())
+        return refused("n'est pas une adresse e-mail",
+                       "tapez une adresse de la forme nom@domaine.fr, sans blanc ni accent");
+    return accepted(text);
+}
+
 } // namespace
+
+TypedEntry ReadContact(ContactRule rule, const QString& text) {
+    switch (rule) {
+    case ContactRule::Telephone:
+        return readPhone(text, false);
+    case ContactRule::Mobile:
+        return readPhone(text, true);
+    case ContactRule::Email:
+        return readEmail(text);
+    case ContactRule::None:
+        break;
+    }
+    return accepted(text);
+}
 
 TypedEntry ReadTypedEntry(int tInfo, const QString& text) {
     switch (tInfo) {

@@ -18,6 +18,15 @@ struct TypedEntry {
 // two separators, or a point before exactly three digits refused); any other kind is taken as it is.
 TypedEntry ReadTypedEntry(int tInfo, const QString& text);
 
+// The contact fields of a customer, checked as a whole when they are left and before a save.
+enum class ContactRule { None, Telephone, Mobile, Email };
+
+// A French telephone number: ten digits beginning with 0 and another digit (a mobile: 06 or 07),
+// with blanks, dots or hyphens anywhere, "+33" or "0033" standing for the first 0; stored as its
+// ten digits. An e-mail address: name@domain.tld without blanks, stored without the blanks around
+// it. An empty text is accepted (no number, no address).
+TypedEntry ReadContact(ContactRule rule, const QString& text);
+
 // The caption a message names a field by: its caption without ":", or its field name.
 QString FieldCaption(const TsDesc& desc);
 

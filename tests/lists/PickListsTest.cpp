@@ -1,6 +1,7 @@
 // Descriptor combos on the real window: what they show after a layout pass, what a choice
 // stores, the staff lists, and the make -> model -> type-version cascade with the version text.
 #include "PickListsFixture.h"
+#include "platform/FormBuilder.h"
 #include "record/Descriptors.h"
 
 #include <QLineEdit>
@@ -72,7 +73,7 @@ TEST_F(PickListsTest, BoxWithoutFormControlIsCreatedAtTheDescriptorsPlace) {
     EXPECT_EQ(shown->geometry(), QRect(100, 35, 120, 25));
     EXPECT_FALSE(shown->isHidden());
     EXPECT_EQ(descs[1].ValueControl, shown);
-    EXPECT_EQ(platform::Tag(shown), 1);
+    EXPECT_EQ(platform::Tag(shown), record::DescriptorTag(1, 1));
     EXPECT_EQ(shown->currentText(), "Break");
     EXPECT_FALSE(descs[1].ListOnly);
     // The length bounds typing only: a longer item is shown whole.
@@ -84,6 +85,29 @@ TEST_F(PickListsTest, BoxWithoutFormControlIsCreatedAtTheDescriptorsPlace) {
     EXPECT_EQ(descs[2].Combo->currentText(), "Diesel");
     descs[2].Combo->setCurrentIndex(2);
     EXPECT_EQ(descs[2].Combo->currentText(), "Essence < GPL");
+}
+
+// The descriptors place a field at 1000 and beyond on the accounting panel, whatever its page;
+// page 0, which has no sheet, has no other place.
+TEST_F(PickListsTest, ABoxPlacedOnTheAccountingPanelIsCreatedThere) {
+    QWidget* panel = platform::Require<QWidget>(w->Sheets[2], "PanelCompta");
+    const struct {
+        int page;
+        const char* idNum;
+        QWidget* parent;
+    } cases[] = {{0, "1001", panel}, {1, "1002", panel}, {1, "3", w->Sheets[0]}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.page) + " " + c.idNum);
+        record::DescriptorKeys keys;
+        keys.idNum = c.idNum;
+        keys.width = "1800";
+        auto& descs = w->State.Pages[c.page].Descs;
+        descs = {Desc("idVO", "", 109, 4, "12"), Desc("Carrosserie", "Carrosserie", 111, 2, "Break")};
+        lists->CBoxEvents(nullptr, c.page, 1, &keys);
+        ASSERT_NE(descs[1].Combo, nullptr);
+        EXPECT_EQ(descs[1].Combo->parentWidget(), c.parent);
+        EXPECT_EQ(descs[1].Combo->currentText(), "Break");
+    }
 }
 
 TEST_F(PickListsTest, BoxIsEnabledForTheFieldsRights) {

@@ -295,6 +295,46 @@ TEST_F(CommandsTest, ACustomerShowsTheSameRightsAtEveryLoad) {
     EXPECT_EQ(rights(), first);
 }
 
+// A customer's site and salesperson are enabled when empty, so that any user can give them, and
+// for a super-administrator also when filled, whatever the groups of their descriptors; at the
+// first load and after a reload alike.
+TEST_F(CommandsTest, ACustomersSiteAndSalespersonOpenWhenEmptyOrToASuperAdministrator) {
+    const struct {
+        const char* who;
+        const char* setup;
+        bool site, salesperson;
+    } cases[] = {
+        {"a user of every site, both filled", "", false, false},
+        {"a user of every site, no salesperson", "UPDATE tClients SET idCom = NULL WHERE idClient = 30;",
+         false, true},
+        {"a user outside the customer's sites, both empty",
+         "UPDATE Users SET UserSite = 'SUD' WHERE idUser = '1000042';"
+         "UPDATE tClients SET Site = NULL, idCom = NULL WHERE idClient = 30;",
+         true, true},
+        {"a super-administrator outside the customers' group, both filled",
+         "DELETE FROM UserGroups WHERE idUser = '1000042';"
+         "INSERT INTO UserGroups VALUES ('1000042', 'SUPERADMINS');",
+         true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        Sql(c.setup);
+        ShowCustomer("30");
+        auto* site = Field<QComboBox>(6, "aSite");
+        auto* salesperson = Field<QComboBox>(6, "aidCom");
+        for (int load = 0; load < 2; ++load) {
+            EXPECT_EQ(site->isEnabled(), c.site) << load;
+            EXPECT_EQ(salesperson->isEnabled(), c.salesperson) << load;
+            Commands().JvXPBtnActualizeClick();
+        }
+        Sql("UPDATE Users SET UserSite = '#' WHERE idUser = '1000042';"
+            "DELETE FROM UserGroups WHERE idUser = '1000042';"
+            "INSERT INTO UserGroups VALUES ('1000042', 'USER_SVO'), ('1000042', 'KUNDOR'), ('1000042', "
+            "'COMPTA');"
+            "UPDATE tClients SET Site = 'NORD', idCom = 7 WHERE idClient = 30;");
+    }
+}
+
 TEST_F(CommandsTest, AnotherRecordAskedFromOutsideSavesDropsOrWaits) {
     const struct {
         const char* what;

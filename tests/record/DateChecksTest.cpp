@@ -7,6 +7,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <functional>
 
 class DateChecksTest : public TypingTest {
 protected:
@@ -75,6 +78,70 @@ TEST_F(DateChecksTest, ADateOutsideItsLimitsIsRefusedWithItsMessageTheLoadedValu
         EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
     }
     EXPECT_FALSE(TraceLines().filter("dans TestDateChange, nom du champ : cMEC").isEmpty());
+}
+
+// The buttons take no focus, and a tab click saves before the field is left: the limits are
+// checked by the save itself, whichever way asked for it, with the cursor still in the field.
+TEST_F(DateChecksTest, ADateOutsideItsLimitsIsNeverSavedWhateverAsksForTheSave) {
+    const struct {
+        const char* way;
+        std::function<void()> ask;
+    } ways[] = {
+        {"Enregistrer", [this] { QTest::mouseClick(w->JvXPBtnSave, Qt::LeftButton); }},
+        // The New button is greyed while a change waits; its command saves first all the same.
+        {"New", [this] { Commands().JvXPBtnNewVOClick(); }},
+        {"a tab click",
+         [this] {
+             QTabBar* bar = w->Tabs->tabBar();
+             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(8).center());
+         }},
+        {"another record asked for, answered Oui",
+         [this] {
+             dialogs.answers = {platform::MsgAnswer::Yes};
+             EXPECT_FALSE(w->OnReloadQuery());
+             ASSERT_FALSE(dialogs.shown.empty());
+             EXPECT_EQ(dialogs.shown.front().caption, "Actualisation");
+             dialogs.shown.erase(dialogs.shown.begin()); // the question; the refusal comes after it
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        ShowActive("12");
+        ASSERT_NE(Now(), 0);
+        ASSERT_TRUE(w->Tabs->isTabVisible(8));
+        const QString loaded = Shown("DateEntree");
+        dialogs.shown.clear();
+        TypeKeys("DateEntree", Keys(Now() + 1)); // the cursor stays in the field
+        ASSERT_TRUE(w->JvXPBtnSave->isEnabled());
+        way.ask();
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs.shown.size(), 1u);
+        for (const auto& box : dialogs.shown) {
+            EXPECT_EQ(box.caption, "Contrôle de la date saisie");
+            EXPECT_EQ(box.text,
+                      "La valeur du champ \"Entrée\" doit être comprise entre le \"01/01/2009\" et le \"" +
+                          Day(Now()) + "\"");
+        }
+        EXPECT_EQ(Shown("DateEntree"), loaded);
+        EXPECT_EQ(w->focusWidget(), Edit("DateEntree"));
+        EXPECT_EQ(w->Tabs->currentIndex(), 0);
+        EXPECT_FALSE(w->State.FlagNewEnreg);
+        EXPECT_TRUE(Received("AxUpdate").isEmpty());
+        EXPECT_TRUE(Received("AxInsert").isEmpty());
+        EXPECT_EQ(Value("SELECT DateEntree FROM tVehicles WHERE idTVO=12"), "2009-03-01");
+        // Leaving the field afterwards finds the loaded date back: no second box.
+        Leave();
+        EXPECT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+    }
+    // A date within its limits typed the same way goes through the tab click's save.
+    ShowActive("12");
+    TypeKeys("DateEntree", Keys(Now()));
+    QTabBar* bar = w->Tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(8).center());
+    EXPECT_EQ(w->Tabs->currentIndex(), 8);
+    EXPECT_EQ(Value("SELECT DateEntree FROM tVehicles WHERE idTVO=12"),
+              platform::FormatDateTime(u"yyyy-mm-dd", Now()).toStdString());
 }
 
 TEST_F(DateChecksTest, AnImpossibleDateShowsOneBoxAndAnEmptiedDateHoldsTheCursorQuietly) {
@@ -204,8 +271,9 @@ TEST_F(DateChecksTest, KeyFiltersKeepDigitsAndUpperCaseLetters) {
     } cases[] = {
         {1, "Immatriculation", "ab-12 cd", "AB12CD"},
         {1, "Immatriculation", "éa1", "A1"},
-        {7, "CliMobile", "06 12", "0612"},
-        {7, "CliMobile", "+33a6", "336"},
+        // A telephone number keeps every key: it is checked as a whole when the field is left.
+        {7, "CliMobile", "06 12", "06 12"},
+        {7, "CliMobile", "+33a6", "+33a6"},
         {7, "CliNom", "dupont é", "DUPONT é"},
     };
     for (const auto& c : cases) {

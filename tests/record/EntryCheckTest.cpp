@@ -109,3 +109,66 @@ TEST_F(EntryCheckTest, AnImpossibleOrHalfTypedDateIsRefusedAndTheStoredDateKept)
                           "revoir' where (idTVO=12)"});
     EXPECT_EQ(Value("SELECT DateEntree FROM tVehicles WHERE idTVO=12"), "2009-03-02");
 }
+
+// A French telephone number and an e-mail address, typed with real keys into the customer's
+// contact fields: every key reaches the field; on leaving it the number is stored as its ten
+// digits, or the field is named in a refusal and keeps the typed text for correction.
+TEST_F(EntryCheckTest, ContactFieldsTakeFrenchNumbersAndEmailAddressesOrSayWhatIsWrong) {
+    AddField("fCL7", "CliMobile", "Mobile :", 0, 0, 1500, 109, 2, "KUNDOR");
+    AddField("fCL7", "CliTelDom", "Téléphone :", 0, 0, 1500, 109, 2, "KUNDOR");
+    AddField("fCL7", "CliEmail", "E-mail :", 0, 0, 1500, 109, 2, "KUNDOR");
+    const struct {
+        const char* field;
+        QString typed;
+        const char* stored;  // nullptr: refused on leaving the field
+        const char* problem; // part of the message when refused
+    } cases[] = {
+        {"CliMobile", "06 12 34 56 78", "0612345678", nullptr},
+        {"CliMobile", "06.12.34.56.78", "0612345678", nullptr},
+        {"CliMobile", "+33 6 12 34 56 78", "0612345678", nullptr},
+        {"CliTelDom", "01 23 45 67 89", "0123456789", nullptr},
+        {"CliEmail", " marie.dupont@exemple.fr ", "marie.dupont@exemple.fr", nullptr},
+        {"CliMobile", "06 12 34 56 7a", nullptr, "n'est pas un numéro de téléphone"},
+        {"CliMobile", "612345678", nullptr, "n'a pas dix chiffres"},
+        {"CliMobile", "01 23 45 67 89", nullptr, "n'est pas un numéro de mobile"},
+        {"CliTelDom", "06 12 34", nullptr, "n'a pas dix chiffres"},
+        {"CliEmail", "pas-un-email", nullptr, "n'est pas une adresse e-mail"},
+        {"CliEmail", "marie dupont@exemple.fr", nullptr, "n'est pas une adresse e-mail"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ShowCustomer("30");
+        Activate();
+        QWidget* field = DescOf(7, c.field).ValueControl;
+        ASSERT_NE(field, nullptr);
+        dialogs.shown.clear();
+        TypeKeys(field, c.typed);
+        EXPECT_EQ(platform::ControlText(field), c.typed); // no key is dropped
+        DescOf(7, "CliNom").ValueControl->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const std::string select = "SELECT " + std::string(c.field) + " FROM tClients WHERE idClient=30";
+        if (c.stored) {
+            EXPECT_TRUE(dialogs.shown.empty());
+            EXPECT_EQ(platform::ControlText(field), c.stored);
+            QTest::mouseClick(w->JvXPBtnSave, Qt::LeftButton);
+            EXPECT_EQ(Received("AxUpdate").size(), 1);
+            EXPECT_EQ(Value(select), c.stored);
+        } else {
+            ASSERT_EQ(dialogs.shown.size(), 1u);
+            EXPECT_EQ(dialogs.shown[0].caption, "Contrôle de la valeur saisie");
+            const QString& text = dialogs.shown[0].text;
+            EXPECT_TRUE(text.contains(c.problem)) << text.toStdString();
+            EXPECT_TRUE(text.contains("« " + c.typed + " »")) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString("\"") + DescOf(7, c.field).txtInfo.chopped(2) + "\""))
+                << text.toStdString();
+            EXPECT_EQ(platform::ControlText(field), c.typed); // kept for correction
+            EXPECT_EQ(w->focusWidget(), field);
+            // Saved at once without leaving the field: refused all the same.
+            EXPECT_FALSE(Commands().SaveChanges());
+            EXPECT_TRUE(w->WarningLine().contains(c.problem)) << w->WarningLine().toStdString();
+            EXPECT_TRUE(Received("AxUpdate").isEmpty());
+            EXPECT_EQ(Value(select), "NULL");
+        }
+        Sql("UPDATE tClients SET CliMobile = NULL, CliTelDom = NULL, CliEmail = NULL WHERE idClient = 30;");
+    }
+}

@@ -46,7 +46,6 @@ TEST(InputRules, KeyFiltersKeepDropOrRaiseEachCharacter) {
         QString typed;
         QString kept; // one character per typed one, "0" standing for dropped
     } cases[] = {
-        {KeyFilter::Telephone, "0612 +-a.", "061200000"},
         {KeyFilter::Registration, "ab-12 cDé", "AB0120CD0"},
         {KeyFilter::UpperCase, "abc zé-1", "ABC Zé-1"},
     };
@@ -59,7 +58,7 @@ TEST(InputRules, KeyFiltersKeepDropOrRaiseEachCharacter) {
         EXPECT_EQ(kept, c.kept) << c.typed.toStdString();
     }
     // Backspace, Tab and Enter pass every filter: the user can still correct and leave the field.
-    for (KeyFilter f : {KeyFilter::Telephone, KeyFilter::Registration, KeyFilter::UpperCase})
+    for (KeyFilter f : {KeyFilter::Registration, KeyFilter::UpperCase})
         for (QChar control : {QChar(8), QChar(9), QChar(13)})
             EXPECT_EQ(FilteredKey(f, control), control);
 }

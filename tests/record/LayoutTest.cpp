@@ -3,6 +3,7 @@
 #include "platform/Controls.h"
 #include "platform/DelphiDate.h"
 #include "platform/FormBuilder.h"
+#include "record/EntryCheck.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -147,7 +148,7 @@ TEST_F(LayoutTest, CreatedControlsAndCaptionsTakeTheirPlacesFromTwips) {
         EXPECT_EQ(d.CaptionLabel->text(), cases[i].name);
         EXPECT_EQ(d.CaptionLabel->x(), cases[i].captionLeft);
         EXPECT_EQ(d.CaptionLabel->y(), cases[i].edit.y() + 2);
-        EXPECT_EQ(platform::Tag(d.ValueControl), i + 1);
+        EXPECT_EQ(record::BoundDescriptor(w->State.Pages, d.ValueControl), &d);
     }
     // A created list box lies 21 pixels below its place, its caption at its left above it.
     const record::TsDesc& list = descs[5];
@@ -159,7 +160,7 @@ TEST_F(LayoutTest, CreatedControlsAndCaptionsTakeTheirPlacesFromTwips) {
     const record::TsDesc& found = w->State.Pages[4].Descs[0];
     EXPECT_EQ(found.ListBox, interior);
     EXPECT_EQ(found.CaptionLabel->pos(), QPoint(interior->x(), interior->y() - 18));
-    EXPECT_EQ(platform::Tag(interior), 30000);
+    EXPECT_EQ(record::BoundDescriptor(w->State.Pages, interior), &found);
 }
 
 TEST_F(LayoutTest, FormControlsBindByNameWithTheirCaptionBeforeThem) {
@@ -172,12 +173,13 @@ TEST_F(LayoutTest, FormControlsBindByNameWithTheirCaptionBeforeThem) {
     auto* nvo = Require<QWidget>(w->Sheets[0], "cNVO");
     auto* kms = Require<QWidget>(w->Sheets[0], "cKMS");
     const auto& descs = w->State.Pages[1].Descs;
-    // The first descriptor of page 1 bound to a control gets Tag 0: its edits are not recorded.
+    // The first descriptor of page 1 is found back from its control like any other: its edits
+    // are recorded.
     EXPECT_EQ(descs[0].ValueControl, nvo);
-    EXPECT_EQ(platform::Tag(nvo), 0);
+    EXPECT_EQ(record::BoundDescriptor(w->State.Pages, nvo), &descs[0]);
     EXPECT_EQ(platform::ControlText(nvo), "4711");
     platform::SetControlText(nvo, "4712");
-    EXPECT_EQ(descs[0].CurValue, "4711");
+    EXPECT_EQ(descs[0].CurValue, "4712");
     // A control named by two descriptors belongs to the last one.
     platform::SetControlText(kms, "43000");
     EXPECT_EQ(descs[2].CurValue, "43000");
@@ -188,7 +190,7 @@ TEST_F(LayoutTest, FormControlsBindByNameWithTheirCaptionBeforeThem) {
     EXPECT_EQ(caption->pos(), QPoint(62, nvo->y() + 2));
     EXPECT_LE(caption->x() + caption->width(), nvo->x());
     // A control found again, its Tag already set, gets no second caption.
-    EXPECT_EQ(platform::Tag(kms), 2);
+    EXPECT_EQ(record::BoundDescriptor(w->State.Pages, kms), &descs[2]);
     EXPECT_EQ(labelsWithText(w->Sheets[0], "Kilométrage :"), 1);
     EXPECT_EQ(labelsWithText(w->Sheets[0], "Encore :"), 0);
     EXPECT_EQ(platform::ControlText(Require<QWidget>(w->Sheets[0], "cInfoVersion")), "Orla 2 1.2 Alize");
@@ -411,6 +413,30 @@ TEST_F(LayoutTest, BadDescriptorsLayOutWithoutFault) {
     EXPECT_FALSE(w->PanelSplash->isVisibleTo(w.get()));
 }
 
+// Page 0 describes the record as a whole: a field of it that the descriptors place on the
+// accounting panel is found back from its control and shows its value there, read-only, since
+// no statement of page 0 is ever sent.
+TEST_F(LayoutTest, APageZeroFieldOnTheAccountingPanelShowsItsValueReadOnly) {
+    UsedVehiclePages();
+    AddField("fVO0", "idTVO", "", 0, 0, 0, 109, 4);
+    Add({"fVO0", "1001", "Km :", "KMS", "COMPTA", "", "1500", "1650", "645", "315", "0", "4", "109", "0",
+         "FALSE", "1", ""});
+    auto w = Open();
+    auto& p0 = w->State.Pages[0].Descs;
+    ASSERT_EQ(p0.size(), 2u);
+    QWidget* kms = p0[1].ValueControl;
+    ASSERT_NE(kms, nullptr);
+    EXPECT_EQ(kms->parentWidget(), Require<QWidget>(w->Sheets[2], "PanelCompta"));
+    EXPECT_EQ(platform::ControlText(kms), "42000");
+    EXPECT_EQ(record::BoundDescriptor(w->State.Pages, kms), &p0[1]);
+    EXPECT_FALSE(kms->isEnabled());
+    platform::SetControlText(kms, "43000");
+    EXPECT_TRUE(w->State.Pages[0].PendingSql.isEmpty());
+    EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+    w->UpdateView(false);
+    EXPECT_EQ(platform::ControlText(kms), "42000");
+}
+
 // Answers the server never gives, written over the response file before the pass reads it.
 TEST_F(LayoutTest, AnswersWithoutSectionsOrDescriptorsNeitherStopNorHideTheFault) {
     UsedVehiclePages();
@@ -449,7 +475,7 @@ TEST_F(LayoutTest, AnswersWithoutSectionsOrDescriptorsNeitherStopNorHideTheFault
 }
 
 // The server writes every key; a structure file written by another one may leave keys out: they
-// then keep the text of the last item that had them, whatever its page.
+// then keep the text of the last earlier field of the page that had them.
 TEST_F(LayoutTest, MissingKeysKeepTheTextOfTheItemBefore) {
     UsedVehiclePages();
     auto first = Open(); // leaves the answers of vehicle 12 in TEMP
@@ -480,6 +506,69 @@ TEST_F(LayoutTest, MissingKeysKeepTheTextOfTheItemBefore) {
     EXPECT_EQ(descs[2].txtInfo, "Trois :");
     EXPECT_EQ(descs[2].RightsTag, ";SVO;");
     EXPECT_TRUE(descs[2].ValueControl->isEnabled());
+}
+
+// Page descriptors, the grids' columns and the fields of other kinds or pages lie between a
+// page's fields in the structure file: none of their keys is a field's.
+TEST_F(LayoutTest, AFieldTakesMissingKeysOnlyFromTheEarlierFieldsOfItsPage) {
+    UsedVehiclePages();
+    auto first = Open({{"idTVO", "0"}}); // leaves the answers of a new vehicle in TEMP
+    first.reset();
+    QFile f(Temp() + "/XmlStruct.xml");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("<document><axStructS>"
+            "<axStruct><descInfo>_TVO</descInfo><idNum>1</idNum><txtInfo>VO</txtInfo><vInfo>fVO1</vInfo>"
+            "<tag>tVehicles</tag><defval>c</defval></axStruct>"
+            "<axStruct><descInfo>_TVO</descInfo><idNum>9</idNum><txtInfo>Clés</txtInfo><vInfo>fVO9</vInfo>"
+            "<tag>tVehicles</tag><defval>k</defval></axStruct>"
+            "<axStruct><descInfo>gFrev</descInfo><vInfo>MontantHT</vInfo><txtInfo>Montant :</txtInfo>"
+            "<tag>COMPTA</tag><width>3000</width><tInfo>5</tInfo><tControl>111</tControl>"
+            "<notNull>TRUE</notNull><enabled>2</enabled></axStruct>"
+            "<axStruct><descInfo>fVN3</descInfo><vInfo>Prix</vInfo><left>6000</left><color>255</color>"
+            "<fieldInfo>ListePrix</fieldInfo></axStruct>"
+            "<axStruct><descInfo>fVO1</descInfo><vInfo>Essai1</vInfo><top>645</top></axStruct>"
+            "<axStruct><vInfo>Essai2</vInfo><txtInfo>Deux :</txtInfo><tag>SVO</tag><width>1500</width>"
+            "<left>1650</left><tInfo>4</tInfo><tControl>109</tControl></axStruct>"
+            "<axStruct><vInfo>Essai3</vInfo><top>1005</top></axStruct>"
+            "<axStruct><descInfo>fVO9</descInfo><vInfo>Essai9</vInfo><top>645</top></axStruct>"
+            "</axStructS></document>");
+    f.close();
+    auto w = std::make_unique<app::TAxGarvex>(dialogs);
+    w->Timer1->stop();
+    record::TRecordForm& form = record::AttachRecordForm(*w);
+    w->State.FlagNewEnreg = true;
+    form.Layout.UpdateTabDesc(true, true);
+    const auto& p1 = w->State.Pages[1].Descs;
+    const auto& p9 = w->State.Pages[9].Descs;
+    ASSERT_EQ(p1.size(), 3u);
+    ASSERT_EQ(p9.size(), 1u);
+    const struct {
+        const record::TsDesc& desc;
+        const char* caption;
+        const char* rights;
+        int tInfo, tControl;
+        QRect place;
+    } cases[] = {
+        // Nothing before it on its page: every missing key takes its default.
+        {p1[0], "", ";;", 0, 0, QRect(1, 8, 1, 17)},
+        {p1[1], "Deux :", ";SVO;", 4, 109, QRect(110, 8, 100, 17)},
+        {p1[2], "Deux :", ";SVO;", 4, 109, QRect(110, 32, 100, 17)},
+        {p9[0], "", ";;", 0, 0, QRect(1, 8, 1, 17)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.desc.FieldName.toStdString());
+        EXPECT_EQ(c.desc.txtInfo, c.caption);
+        EXPECT_EQ(c.desc.RightsTag, c.rights);
+        EXPECT_EQ(c.desc.tInfo, c.tInfo);
+        EXPECT_EQ(c.desc.tControl, c.tControl);
+        EXPECT_EQ(c.desc.defval, "");
+        EXPECT_EQ(c.desc.CurValue, ""); // a new record's default, never the page's control prefix
+        EXPECT_FALSE(c.desc.notNull);
+        EXPECT_EQ(c.desc.FontColor, 0);
+        EXPECT_EQ(c.desc.ListKey, c.desc.FieldName);
+        ASSERT_NE(c.desc.ValueControl, nullptr);
+        EXPECT_EQ(c.desc.ValueControl->geometry(), c.place);
+    }
 }
 
 TEST_F(LayoutTest, AVehicleWithAPhotoKeepsItsNumberAndSite) {

@@ -108,3 +108,56 @@ TEST(TypedEntry, DatesMustExistAndBeWhole) {
 TEST(TypedEntry, TextsAreTakenAsTheyAre) {
     expectCases(2, {{"12x5 l'été", "12x5 l'été", ""}, {"", "", ""}});
 }
+
+TEST(TypedEntry, FrenchTelephoneNumbersAndEmailAddresses) {
+    using record::ContactRule;
+    const struct {
+        ContactRule rule;
+        const char* typed;
+        const char* stored;  // nullptr: refused
+        const char* problem; // part of the reason when refused
+    } cases[] = {
+        {ContactRule::Mobile, "06 12 34 56 78", "0612345678", ""},
+        {ContactRule::Mobile, "06.12.34.56.78", "0612345678", ""},
+        {ContactRule::Mobile, "06-12-34-56-78", "0612345678", ""},
+        {ContactRule::Mobile, "0712345678", "0712345678", ""},
+        {ContactRule::Mobile, "+33 6 12 34 56 78", "0612345678", ""},
+        {ContactRule::Mobile, "+33612345678", "0612345678", ""},
+        {ContactRule::Mobile, "0033 6 12 34 56 78", "0612345678", ""},
+        {ContactRule::Mobile, "+33 06 12 34 56 78", "0612345678", ""},
+        {ContactRule::Mobile, " ", "", ""},
+        {ContactRule::Mobile, "06 12 34 56 7a", nullptr, "n'est pas un numéro de téléphone"},
+        {ContactRule::Mobile, "612345678", nullptr, "n'a pas dix chiffres"},
+        {ContactRule::Mobile, "06 12 34 56 78 9", nullptr, "n'a pas dix chiffres"},
+        {ContactRule::Mobile, "01 23 45 67 89", nullptr, "n'est pas un numéro de mobile"},
+        {ContactRule::Mobile, "+44 20 7946 0958", nullptr, "n'est pas un numéro français"},
+        {ContactRule::Telephone, "01 23 45 67 89", "0123456789", ""},
+        {ContactRule::Telephone, "09.87.65.43.21", "0987654321", ""},
+        {ContactRule::Telephone, "06 12 34 56 78", "0612345678", ""},
+        {ContactRule::Telephone, "00 12 34 56 78", nullptr, "n'est pas un numéro français"},
+        {ContactRule::Telephone, "1234567890", nullptr, "n'est pas un numéro français"},
+        {ContactRule::Telephone, "01/23/45/67/89", nullptr, "n'est pas un numéro de téléphone"},
+        {ContactRule::Email, "marie.dupont@exemple.fr", "marie.dupont@exemple.fr", ""},
+        {ContactRule::Email, " Marie.Dupont+garage@mail.exemple.com ", "Marie.Dupont+garage@mail.exemple.com",
+         ""},
+        {ContactRule::Email, "", "", ""},
+        {ContactRule::Email, "pas-un-email", nullptr, "n'est pas une adresse e-mail"},
+        {ContactRule::Email, "marie@exemple", nullptr, "n'est pas une adresse e-mail"},
+        {ContactRule::Email, "marie dupont@exemple.fr", nullptr, "n'est pas une adresse e-mail"},
+        {ContactRule::Email, "marie@@exemple.fr", nullptr, "n'est pas une adresse e-mail"},
+        {ContactRule::Email, "marie..dupont@exemple.fr", nullptr, "n'est pas une adresse e-mail"},
+        {ContactRule::Email, "marié@exemple.fr", nullptr, "n'est pas une adresse e-mail"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const record::TypedEntry e = record::ReadContact(c.rule, QString::fromUtf8(c.typed));
+        if (c.stored) {
+            EXPECT_TRUE(e.Accepted) << e.Problem.toStdString();
+            EXPECT_EQ(e.Value, QString::fromUtf8(c.stored));
+        } else {
+            EXPECT_FALSE(e.Accepted) << e.Value.toStdString();
+            EXPECT_TRUE(e.Problem.contains(QString::fromUtf8(c.problem))) << e.Problem.toStdString();
+            EXPECT_FALSE(e.Advice.isEmpty());
+        }
+    }
+}
