@@ -7,6 +7,7 @@
 #   a mount under the temporary folder, a temporary folder of the tests that was not there before.
 #   Run it without the mark in its own environment, so that it does not find itself.
 set -uo pipefail
+shopt -s extglob
 
 tmp=${TMPDIR:-/tmp}
 tmp=${tmp%/}
@@ -44,11 +45,10 @@ mounts() {
 temporary_roots() {
   local name
   while read -r name; do
-    case $name in
-      garvex* | test_* | shot_* | bench_* | qt_temp* | xvfb-run.* | *-??????)
-        grep -qxF -- "$name" "$snapshot" || echo "dossier temporaire : $tmp/$name"
-        ;;
-    esac
+    # QTemporaryDir and mktemp end a name with six random letters or digits.
+    if [[ $name == @(garvex|test_|shot_|bench_|qt_temp|xvfb-run.)* || $name =~ [-.][A-Za-z0-9]{6}$ ]]; then
+      grep -qxF -- "$name" "$snapshot" || echo "dossier temporaire : $tmp/$name"
+    fi
   done < <(ls -A "$tmp")
 }
 
