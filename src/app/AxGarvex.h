@@ -127,7 +127,7 @@ private:
     // the tick after the request has ended.
     int m_pumpDepth = 0;
     bool m_actualizePending = false;
-    bool m_reloading = false; // inside OnMsgActualize
+    bool m_reloading = false; // inside the first load or OnMsgActualize
 };
 
 } // namespace app

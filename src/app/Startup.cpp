@@ -133,7 +133,11 @@ void TAxGarvex::FirstLoad() {
         LbVersion->setPalette(p);
     }
     Http().UpdateParams(State.BaseHRef, State.UserConcession);
+    // A reload asked meanwhile (the journal's question runs the event loop) waits for the end of
+    // this one: nested, it would lay another record out under the question about this one.
+    m_reloading = true;
     UpdateView(true);
+    m_reloading = false;
     m_hints = std::make_unique<platform::HintFilter>([this](const QString& hint) { GestionHints(hint); });
 }
 

@@ -5,6 +5,8 @@ namespace platform {
 MsgAnswer ScriptedDialogs::MessageBox(const QString& text, const QString& caption, MsgButtons buttons,
                                       MsgIcon icon, std::optional<MsgAnswer> defaultAnswer) {
     shown.push_back({text, caption, buttons, icon, defaultAnswer});
+    // A copy: what runs meanwhile may show boxes of its own.
+    if (whileShown) whileShown(Shown(shown.back()));
     if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
     if (answers.empty()) {
         ++unexpected;

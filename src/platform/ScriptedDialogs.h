@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -22,6 +23,8 @@ public:
     // Answers for the Yes/No and Yes/No/Cancel boxes, in order. A box with nothing left in the queue
     // answers its default, as Enter would, and counts as unexpected.
     std::deque<MsgAnswer> answers;
+    // What happens while a box waits for its answer (a message from another process, a tick).
+    std::function<void(const Shown&)> whileShown;
     std::vector<Shown> shown;
     int unexpected = 0;
     bool ctrl = false;

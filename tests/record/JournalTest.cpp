@@ -87,6 +87,43 @@ TEST_F(JournalTest, AStartOverALeftOverJournalReopensItsRecordAndOffersTheTypedV
     }
 }
 
+// Another record asked from outside (garvex --actualize) while the question is up waits for its
+// answer: the typed value comes back on its own record, then the reload asks about it as any
+// reload does. Nested in the question, the reload laid the other record out under it, emptied the
+// journal, and Oui put the value typed on 12 into 21.
+TEST_F(JournalTest, ARecordAskedWhileTheQuestionIsUpWaitsForTheAnswer) {
+    Sql("UPDATE tVehicles SET PrixVente = 1000 WHERE idTVO = 21;"); // loaded as 12's was
+    ShowVehicle("12");
+    Type(1, "PrixVente", "777");
+    Crash();
+
+    dialogs.shown.clear();
+    dialogs.answers = {platform::MsgAnswer::Yes, platform::MsgAnswer::Yes};
+    struct Seen {
+        QString record, price;
+        bool journal = false;
+    };
+    std::vector<Seen> seen;
+    dialogs.whileShown = [&](const platform::ScriptedDialogs::Shown& box) {
+        if (box.caption == "Modifications non enregistrées") w->OnMsgActualize();
+        seen.push_back({w->State.idTVO, DescOf(1, "PrixVente").CurValue, QFile::exists(Journal())});
+    };
+    ShowVehicle("21");
+    dialogs.whileShown = nullptr;
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].caption, "Actualisation");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].record, "12"); // under the question, its own record
+    EXPECT_TRUE(seen[0].journal);
+    EXPECT_EQ(seen[1].record, "12"); // the value back on it when the reload asks
+    EXPECT_EQ(seen[1].price, "777");
+    EXPECT_EQ(Value("SELECT PrixVente FROM tVehicles WHERE idTVO=12"), "777");
+    EXPECT_EQ(Value("SELECT PrixVente FROM tVehicles WHERE idTVO=21"), "1000");
+    EXPECT_EQ(w->State.idTVO, "21");
+    EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+    EXPECT_FALSE(QFile::exists(Journal()));
+}
+
 // A value the save never writes (read-only here) is no work to keep, whatever its control shows.
 TEST_F(JournalTest, OnlyValuesTheSaveWritesAreJournaled) {
     ShowVehicle("12");
