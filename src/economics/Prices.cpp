@@ -12,6 +12,8 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
+#include <utility>
 
 namespace economics {
 
@@ -28,6 +30,16 @@ TPrices::TPrices(app::TAxGarvex& form)
       m_unfoldedHeight(m_panelCompta->height()) {
     m_lbPanelCompta->setCursor(Qt::PointingHandCursor);
     m_lbPanelCompta->installEventFilter(this);
+    // What is recomputed from the other figures takes no typing: a typed value would be replaced
+    // at the next load or change, so the screen would show what is not stored.
+    for (const auto& [sheet, name] : {std::pair{VO, "ccTVA"},
+                                      {VO, "cMBrute"},
+                                      {VO, "cTotFrevo"},
+                                      {VO, "cMNette"},
+                                      {VN, "cVNSolde"},
+                                      {VN, "cVNDateEchTresorerie"},
+                                      {VN, "cVNDateEchReglement"}})
+        if (auto* edit = qobject_cast<QLineEdit*>(named(sheet, name))) edit->setReadOnly(true);
 }
 
 bool TPrices::eventFilter(QObject* watched, QEvent* event) {

@@ -58,6 +58,7 @@ void TDatePicker::resizeEvent(QResizeEvent* event) {
 }
 
 void TDatePicker::ShowCalendar() {
+    if (isReadOnly()) return; // a computed date is not picked either
     if (!m_calendar) {
         m_calendar = new QCalendarWidget(this);
         m_calendar->setWindowFlags(Qt::Popup);

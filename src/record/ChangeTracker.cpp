@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace record {
 
@@ -21,7 +22,7 @@ void TChangeTracker::EditChange(QWidget* sender) {
     const int index = IndexOfTag(tag);
     if (page < 0 || page > 9) return;
     TsPage& p = F.State.Pages[page];
-    if (index >= int(p.Descs.size()) || !p.Descs[index].ValueControl) return;
+    if (!p.Present || index >= int(p.Descs.size()) || !p.Descs[index].ValueControl) return;
     TsDesc& desc = p.Descs[index];
     desc.CurValue = TypedValue(desc);
     TestPageUpdate(page);
@@ -63,6 +64,20 @@ QString TypedValue(const TsDesc& desc) {
     return entry.Accepted ? entry.Value : TypedText(desc);
 }
 
+bool AnyPending(const RecordState& state) {
+    const auto pending = [](const auto& item) { return !item.PendingSql.isEmpty(); };
+    return std::any_of(state.Pages.begin(), state.Pages.end(), pending) ||
+           std::any_of(state.FrevoRows.begin(), state.FrevoRows.end(), pending) ||
+           std::any_of(state.ActionLines.begin(), state.ActionLines.end(), pending);
+}
+
+void ShowPending(app::TAxGarvex& form) {
+    const bool pending = AnyPending(form.State);
+    form.JvXPBtnSave->setEnabled(pending);
+    form.JvXPBtnNewVO->setEnabled(!pending);
+    form.PendingChanged();
+}
+
 LineStatement TestLineUpdate(app::TAxGarvex& form, TsLine& line, int n, bool newRow,
                              LineStatementContext context) {
     LineStatement built;
@@ -74,9 +89,7 @@ LineStatement TestLineUpdate(app::TAxGarvex& form, TsLine& line, int n, bool new
         line.MissingCol = built.MissingCol;
     }
     form.LbDebugInfo1->setText(built.Sql);
-    form.JvXPBtnSave->setEnabled(!built.Sql.isEmpty());
-    form.JvXPBtnNewVO->setEnabled(built.Sql.isEmpty());
-    form.PendingChanged();
+    ShowPending(form);
     return built;
 }
 
@@ -84,6 +97,13 @@ bool TChangeTracker::TestPageUpdate(int page) {
     app::FormState& s = F.State;
     if (s.FlagLoading || page < 0 || page > 9) return false;
     TsPage& p = s.Pages[page];
+    // A page the record does not show holds no change: its controls keep an earlier record's
+    // texts, and a figure recomputed there would be written to no record.
+    if (!p.Present) {
+        p.PendingSql.clear();
+        ShowPending(F);
+        return false;
+    }
     StatementContext context;
     context.Page = page;
     context.Insert = s.FlagNewEnreg || (s.FlagNewVehicle && page == 8);
@@ -97,9 +117,7 @@ bool TChangeTracker::TestPageUpdate(int page) {
     p.PendingSql = BuildPageStatement(s.Pages, context);
     const bool changed = !p.PendingSql.isEmpty();
     F.LbDebugInfo2->setText(p.PendingSql);
-    F.JvXPBtnSave->setEnabled(changed);
-    F.JvXPBtnNewVO->setEnabled(!changed);
-    F.PendingChanged();
+    ShowPending(F);
     return changed;
 }
 

@@ -14,9 +14,16 @@ class TAxGarvex;
 namespace record {
 
 class TRecordLock;
+struct RecordState;
+
+// True while any page or grid row of the record holds a statement to send.
+bool AnyPending(const RecordState& state);
+// Save is lit while anything waits, New the opposite; both follow the whole record, never the one
+// page or row just rebuilt, so a page without changes does not hide a grid row or a new record.
+void ShowPending(app::TAxGarvex& form);
 
 // Rebuilds a grid line's statement (its deletion for a negative `n`, an insert for a new row) and
-// shows it as a page's is shown: in the debug strip, Save while it waits, New otherwise. While a
+// shows it as a page's is shown: in the debug strip, and through ShowPending. While a
 // grid is filled, or without the record's key (`context.ParentId` empty), nothing is built and the
 // line keeps what it had. Answers what was built.
 LineStatement TestLineUpdate(app::TAxGarvex& form, TsLine& line, int n, bool newRow,
@@ -42,7 +49,7 @@ public:
     // Records the text of a bound control as its field's current value (unless the record is
     // locked) and rebuilds the page's statement.
     void EditChange(QWidget* sender);
-    // Rebuilds the page's pending statement; Save follows it, New the opposite. True when the
+    // Rebuilds the page's pending statement and shows what waits (ShowPending). True when the
     // page has changes. Nothing happens while a record or grid is being filled.
     bool TestPageUpdate(int page);
 

@@ -19,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <algorithm>
+#include <utility>
 
 namespace record {
 namespace {
@@ -36,11 +37,18 @@ void dropPending(app::TAxGarvex& F) {
     app::FormState& s = F.State;
     // Pages of a kind the next record does not lay out keep their values until they are laid out
     // again: they must not keep a statement of the record left behind.
+    // An edit shows its loaded text again too: left as typed, the cursor's leaving it while the
+    // next record loads would record the dropped text once more.
+    const bool loading = std::exchange(s.FlagLoading, true);
     for (TsPage& p : s.Pages) {
-        for (TsDesc& desc : p.Descs)
+        for (TsDesc& desc : p.Descs) {
+            if (desc.ValueControl && TypedText(desc) != desc.OrigValue)
+                platform::SetControlText(desc.ValueControl, desc.OrigValue);
             desc.CurValue = desc.OrigValue;
+        }
         p.PendingSql.clear();
     }
+    s.FlagLoading = loading;
     // A stored row shows its loaded values again; a new row keeps its presets, which are no
     // change until the user confirms it.
     const auto drop = [&F](std::vector<TsLine>& lines, const char* grid) {
@@ -82,11 +90,7 @@ TRecordCommands::TRecordCommands(app::TAxGarvex& form, TChangeTracker& changes, 
 }
 
 bool TRecordCommands::HasPendingChanges() const {
-    const app::FormState& s = F.State;
-    const auto pending = [](const auto& item) { return !item.PendingSql.isEmpty(); };
-    return std::any_of(s.Pages.begin(), s.Pages.end(), pending) ||
-           std::any_of(s.FrevoRows.begin(), s.FrevoRows.end(), pending) ||
-           std::any_of(s.ActionLines.begin(), s.ActionLines.end(), pending);
+    return AnyPending(F.State);
 }
 
 bool TRecordCommands::ConfirmReload() {

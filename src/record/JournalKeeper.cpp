@@ -173,8 +173,7 @@ QStringList TJournalKeeper::restore(const EditJournal& journal) {
                                                                                                : kept.Line);
         } else {
             row.PendingSql = kept.PendingSql;
-            F.JvXPBtnSave->setEnabled(true);
-            F.JvXPBtnNewVO->setEnabled(false);
+            ShowPending(F);
         }
         if (auto* grid = F.findChild<TLineGrid*>(kept.Grid)) grid->RefreshLine(kept.Line);
     }

@@ -241,10 +241,14 @@ bool TRecordCommands::SaveChanges() {
         sent = sendCostRow();
     } else {
         if (const std::optional<bool> stop = checkCustomer()) return *stop;
-        if (Grids.ActionSaveStep) {
-            const ActionStep step = Grids.ActionSaveStep();
+        // Every action waiting goes, one after the other, until one is refused or fails: one
+        // Enregistrer leaves no edited card behind. Each row is sent at most once.
+        std::size_t rowsLeft = s.ActionLines.size();
+        for (ActionStep step = Grids.ActionSaveStep ? Grids.ActionSaveStep() : ActionStep::None;
+             step != ActionStep::None;
+             step = F.WarningLine().isEmpty() && --rowsLeft > 0 ? Grids.ActionSaveStep() : ActionStep::None) {
             if (step == ActionStep::Stopped) return s.FlagNewEnreg;
-            sent = step == ActionStep::Sent || step == ActionStep::RowAddedOrRemoved;
+            sent = true;
             m_reloadOwed = m_reloadOwed || step == ActionStep::RowAddedOrRemoved;
         }
     }

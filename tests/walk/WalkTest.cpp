@@ -89,6 +89,22 @@ const Found kFound[] = {
       {{"CL", "2"}},
       {{Act::Cell, 9, "ngAction", "7", false, 2, Answer::None},
        {Act::Type, 6, "CliDateNaissance", "01/01/2019", true, 0, Answer::None}}}},
+    // A computed date typed over, then saved: the screen shows what is stored.
+    {"AComputedDateShowsWhatIsStored",
+     {"1000002",
+      {{"VO", "1013"}, {"VN", "1007"}},
+      {{Act::Open, 0, "", "", false, 1, Answer::Yes},
+       {Act::Type, 2, "DateEchReglement", "01/01/2019", true, 0, Answer::None},
+       {Act::Save, 0, "", "", false, 0, Answer::None}}}},
+    // A new record's order date, then a VD opened with Non: the order page it does not show keeps
+    // nothing waiting.
+    {"NonLeavesNothingOnAPageTheNextRecordHides",
+     {"1000002",
+      {{"VO", "1013"}, {"CL", "2"}, {"VD", "1019"}, {"VO", "1003"}, {"VO", "1001"}, {"VN", "1016"}},
+      {{Act::Open, 0, "", "", false, 5, Answer::Cancel},
+       {Act::New, 0, "", "", false, 0, Answer::None},
+       {Act::Type, 2, "DatePresFinancement", "01/12/2026", false, 0, Answer::None},
+       {Act::Open, 0, "", "", false, 2, Answer::No}}}},
 };
 
 } // namespace
