@@ -234,7 +234,6 @@ bool TFrevoGrid::TestFrevoUpdate(int n) {
     context.ParentField = QStringLiteral("idVO");
     context.ParentId = s.FlagNewEnreg ? QString() : server::XmlValue(vehicle, "idVO");
     context.IdField = QStringLiteral("idFrevo");
-    if (!s.FlagLoading && !context.ParentId.isEmpty()) s.FlagNewFrevo = line.State == NewRow;
     UpdateCumulFrevo();
     return !record::TestLineUpdate(F, line, n, line.State == NewRow, context).Sql.isEmpty();
 }

@@ -266,7 +266,7 @@ bool TActionGrid::TestActionUpdate(int n) {
 
 void TActionGrid::JvXPBtnNewActionClick() {
     app::FormState& s = F.State;
-    if (s.ActionLines.empty()) return;
+    if (s.ActionLines.empty() || (GoTestVerrou && !GoTestVerrou())) return;
     s.FlagNewAction = true;
     TsLine line = s.ActionLines[0];
     line.State = NewAction;
@@ -370,6 +370,7 @@ bool TActionGrid::ngActionBeforeSelect(int line) {
 void TActionGrid::ngActionCellClick(int line) {
     app::FormState& s = F.State;
     if (line < 1 || line >= int(s.ActionLines.size()) || !s.RightKundor) return;
+    if (GoTestVerrou && !GoTestVerrou()) return;
     const int state = s.ActionLines[line].State;
     if (state == Deletable) {
         // The hourglass doubles as a guard: a second click while one runs is ignored.

@@ -21,6 +21,7 @@ TFollowUp::TFollowUp(app::TAxGarvex& form, record::TRecordForm& record, lists::P
     };
     record.TabSwitch.LoadInfoVehicle = [this] { Vehicles.LoadInfoVehicle(); };
     Vehicles.SaveChanges = [&record] { return record.Commands.SaveChanges(); };
+    Vehicles.GoTestVerrou = [&record] { return record.Lock.GoTestVerrou(); };
     Vehicles.UpdateTabDesc = [&record](bool setupPages) { record.Layout.UpdateTabDesc(false, setupPages); };
     Vehicles.UpdateView = [&record] { record.UpdateView(true); };
     record.Commands.Grids.CheckNewAction = [this] { return Actions.CheckNewAction(); };

@@ -46,7 +46,7 @@ TVehicleGrid::TVehicleGrid(app::TAxGarvex& form) : QObject(&form), F(form) {
 void TVehicleGrid::LoadInfoVehicle() {
     app::FormState& s = F.State;
     JvXPBtnNewVehicle->show();
-    JvXPBtnNewVehicle->setEnabled(s.RightKundor);
+    JvXPBtnNewVehicle->setEnabled(s.RightKundor && s.RecordEditable);
     server::TXml vehicles = s.XmlCustomer;
     server::XmlSelect(vehicles, QStringLiteral("TVehS"));
     F.WriteTrace(QStringLiteral("TVehS : ") + vehicles.Selection().toString());
@@ -98,6 +98,7 @@ void TVehicleGrid::ngVehiclesCellClick(int line) {
     if (line < 1 || line >= int(m_lines.size()) || m_lines[line].State != Deletable) return;
     const TsLine& l = m_lines[line];
     if (l.Col(1).CurValue.isEmpty()) return; // the new vehicle, not yet on the server
+    if (GoTestVerrou && !GoTestVerrou()) return;
     const QChar q = u'"';
     if (F.Dialogs.MessageBox(QStringLiteral("Veuillez confirmer la suppression de ") + q + l.Col(2).CurValue +
                                  q + QStringLiteral(" - ") + q + l.Col(3).CurValue + q,
@@ -118,7 +119,7 @@ void TVehicleGrid::ngVehiclesCellClick(int line) {
 
 void TVehicleGrid::JvXPBtnNewVehicleClick() {
     app::FormState& s = F.State;
-    if (platform::StrToIntDef(s.idClient, 0) <= 0) return;
+    if (platform::StrToIntDef(s.idClient, 0) <= 0 || (GoTestVerrou && !GoTestVerrou())) return;
     s.FlagNewVehicle = true;
     m_lines.insert(m_lines.begin() + 1, TsLine{});
     m_selecting = true;

@@ -28,7 +28,7 @@ public:
     explicit TVehicleGrid(app::TAxGarvex& form);
 
     // What the grid asks of the record form.
-    std::function<bool()> SaveChanges;
+    std::function<bool()> SaveChanges, GoTestVerrou;
     // Shows the vehicle of VehicleIndex on the tab: page setup (a new vehicle's defaults) or not.
     std::function<void(bool SetupPages)> UpdateTabDesc;
     std::function<void()> UpdateView;

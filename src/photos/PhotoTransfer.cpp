@@ -73,6 +73,7 @@ QString TPhotoTransfer::fail(const QString& message) {
 }
 
 void TPhotoTransfer::ProcAssociateImage(bool blur) {
+    if (!writable()) return;
     // The number is used up even when the transfer stops: numbers never come twice in one load.
     const int number = ++L.MaxNumImage;
     const QString idVO = GetIdVO ? GetIdVO(true) : QString();
@@ -199,9 +200,18 @@ bool TPhotoTransfer::SetDefaultImageVO(const QString& name) {
 
 void TPhotoTransfer::czCmdDefaultImageVOClick() {
     const QString name = L.SelectedStored();
-    if (L.cListImageVO->selectedItems().isEmpty()) return;
+    if (L.cListImageVO->selectedItems().isEmpty() || !writable()) return;
     BusyCursor busy(F.Dialogs);
     if (SetDefaultImageVO(name) && Reload) Reload();
+}
+
+void TPhotoTransfer::ShowLock(bool editable) {
+    czCmdDefaultImageVO->setEnabled(editable);
+    czCmdDeleteImageVO->setEnabled(editable);
+}
+
+bool TPhotoTransfer::writable() const {
+    return !GoTestVerrou || GoTestVerrou();
 }
 
 void TPhotoTransfer::RecordShown(const QString& idVO) {
@@ -212,7 +222,7 @@ void TPhotoTransfer::RecordShown(const QString& idVO) {
 }
 
 void TPhotoTransfer::czCmdDeleteImageVOClick() {
-    if (L.cListImageVO->selectedItems().isEmpty()) return;
+    if (L.cListImageVO->selectedItems().isEmpty() || !writable()) return;
     const QString idVO = GetIdVO ? GetIdVO(true) : QString();
     if (idVO.isEmpty()) return;
     BusyCursor busy(F.Dialogs);

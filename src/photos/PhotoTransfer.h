@@ -29,6 +29,8 @@ public:
     // when `warn`, without one) and reloading the record on screen.
     std::function<QString(bool warn)> GetIdVO;
     std::function<void()> Reload;
+    // True when the record may be written; otherwise the lock says why.
+    std::function<bool()> GoTestVerrou;
 
     void ProcAssociateImage(bool blur);
     // Writes the two pictures of the JPEG file `source` into TempDir and, with `transfer`, copies
@@ -41,6 +43,8 @@ public:
     // A record was laid out: the log and picture of a transfer stay only with their vehicle
     // (`idVO` empty for a new record or a customer).
     void RecordShown(const QString& idVO);
+    // The delete and default buttons are offered only on a record the user may write.
+    void ShowLock(bool editable);
 
     QPushButton *czCmdDefaultImageVO, *czCmdDeleteImageVO;
     platform::TMemo* Memo;
@@ -48,6 +52,7 @@ public:
 
 private:
     void startLog(const QString& shown, const QString& target);
+    bool writable() const;
     // The second half of ReductionJPG, on a picture in hand.
     QString reduce(const QImage& picture, const QString& target, bool transfer);
     bool postPhoto(const QString& name, const QString& idVO, int number);

@@ -16,9 +16,11 @@ TPhotos::TPhotos(app::TAxGarvex& form, record::TRecordForm& record)
         Lists.GetDataImages();
         // A new record still has the last vehicle's answer in hand: it is no vehicle yet.
         Transfer.RecordShown(form.State.FlagNewEnreg ? QString() : record.Commands.GetIdVO(false));
+        Transfer.ShowLock(form.State.RecordEditable);
     };
     Transfer.GetIdVO = [&record](bool warn) { return record.Commands.GetIdVO(warn); };
     Transfer.Reload = [&form] { form.UpdateView(false); };
+    Transfer.GoTestVerrou = [&record] { return record.Lock.GoTestVerrou(); };
 }
 
 } // namespace photos

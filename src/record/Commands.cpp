@@ -66,7 +66,6 @@ void dropPending(app::TAxGarvex& F) {
     };
     drop(s.FrevoRows, "ngFrevo");
     drop(s.ActionLines, "ngAction");
-    s.FlagNewFrevo = false;
     s.FlagNewAction = false;
     F.LbDebugInfo1->clear();
     F.LbDebugInfo2->clear();
@@ -163,7 +162,8 @@ void TRecordCommands::JvXPBtnSaveClick() {
 }
 
 void TRecordCommands::JvXPBtnNewVOClick() {
-    if (!SaveChanges()) return;
+    // A record the read-only group could not save is not started.
+    if (!allowed(!F.State.ReadOnlyUser) || !SaveChanges()) return;
     startNewRecord();
 }
 
@@ -251,6 +251,11 @@ QString TRecordCommands::GetIdClient(bool warn) {
     return id;
 }
 
+bool TRecordCommands::allowed(bool may) {
+    if (!may) F.SetWarningLine(LockMessage(F.State));
+    return may;
+}
+
 bool TRecordCommands::deleteAll(const QStringList& statements) {
     for (const QString& statement : statements) {
         F.LbDebugInfo2->setText(statement);
@@ -260,6 +265,7 @@ bool TRecordCommands::deleteAll(const QStringList& statements) {
 }
 
 void TRecordCommands::JvXPBtnSupprClick() {
+    if (!allowed(F.State.RecordEditable)) return;
     const QString caption = F.JvXPBtnNewVO->text();
     QString question, key;
     QStringList statements;
@@ -290,7 +296,7 @@ void TRecordCommands::JvXPBtnSupprClick() {
 }
 
 void TRecordCommands::JvXPBtnSweepClick() {
-    if (F.JvXPBtnNewVO->text() != u"VN") return;
+    if (F.JvXPBtnNewVO->text() != u"VN" || !allowed(!F.State.ReadOnlyUser)) return;
     if (F.Dialogs.MessageBox(QStringLiteral("Veuillez confirmer la suppression des VN annulés sans CTM  "),
                              kDeleteCaption, platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
         return;

@@ -89,14 +89,17 @@ private:
     // The save's result when a customer field is missing, none when the checks pass.
     std::optional<bool> checkCustomer();
     int vehicleRows() const;
-    // Each true when its request was sent, whatever its outcome.
-    bool sendCostRow();
+    // Each true when its request was sent, whatever its outcome. The costs go row by row, up to
+    // the first one refused: that one and the rest stay pending.
+    bool sendCostRows();
     bool sendPage();
     void sendFixedCosts();
     void startNewRecord();
     void presetSite();
     // Sends the statements in order, stopping at the first that fails; true when all succeeded.
     bool deleteAll(const QStringList& statements);
+    // `may`; when false, the lock's reason goes to the warning line.
+    bool allowed(bool may);
 
     app::TAxGarvex& F;
     TChangeTracker& m_changes;

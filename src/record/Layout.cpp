@@ -236,6 +236,9 @@ void TLayout::readRecordValues() {
         m_photoName = server::XmlValue(record, "NomImage");
     }
     if (s.FlagNewEnreg) s.RecordInScope = true;
+    // The read-only group writes nothing, whether the server's accounts would refuse it or not.
+    s.ReadOnlyUser = GetDataRights(record, true, QStringLiteral(";LECTURE;"));
+    if (s.ReadOnlyUser) s.RecordEditable = false;
 
     s.RightCompta = GetDataRights(record, s.RecordInScope, QStringLiteral(";COMPTA;"));
     s.RightKundor = GetDataRights(record, s.RecordInScope, QStringLiteral(";KUNDOR;"));

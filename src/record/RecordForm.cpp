@@ -99,8 +99,8 @@ void TRecordForm::UpdateView(bool ReloadFiles) {
         const bool developer =
             s.idUser == DeveloperId || platform::asciiUpper(s.UserName).contains(DeveloperSurname);
         F.JvXPBtnNewVO->setVisible(kind != KindVD);
-        F.JvXPBtnSuppr->setVisible(s.RightSuperAdmin || kind == KindCL);
-        F.JvXPBtnSweep->setVisible(s.RightSuperAdmin && kind == KindVN);
+        F.JvXPBtnSuppr->setVisible(!s.ReadOnlyUser && (s.RightSuperAdmin || kind == KindCL));
+        F.JvXPBtnSweep->setVisible(!s.ReadOnlyUser && s.RightSuperAdmin && kind == KindVN);
         PanelCompta->setVisible(s.RightCompta);
         JvXPBtnSMS->setVisible(developer);
         LbInfoOptions->setVisible(kind == KindVD || kind == KindVN);

@@ -6,6 +6,7 @@
 namespace record {
 
 QString LockMessage(const RecordState& s) {
+    if (s.ReadOnlyUser) return QStringLiteral("Enregistrement verrouillé, accès en lecture seule");
     if (s.LockByDate)
         return QStringLiteral("Enregistrement verrouillé, Date Livraison antérieure au ") +
                platform::DateToStr(s.LimiteDateVerrouVNVO);

@@ -18,11 +18,11 @@ struct RecordState {
     bool FlagNewEnreg = false;
     bool FlagNewVehicle = false;
     bool FlagNewAction = false;
-    bool FlagNewFrevo = false;
     bool FlagLoading = false; // change handlers record nothing while a record or grid is filled
     bool RecordInScope = false;
     bool LockByDate = false;
     bool RecordEditable = false;
+    bool ReadOnlyUser = false; // of the group LECTURE: reads, never writes
     bool RightCompta = false, RightKundor = false, RightSuperAdmin = false;
 
     QString UserName, UserUS1;

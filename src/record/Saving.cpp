@@ -157,22 +157,26 @@ bool TRecordCommands::execute(bool insert, const QString& statement, const char*
     return F.Http().HttpExecute(url, F.TempDir() + u'/' + QString::fromLatin1(file));
 }
 
-bool TRecordCommands::sendCostRow() {
+bool TRecordCommands::sendCostRows() {
     std::vector<TsLine>& rows = F.State.FrevoRows;
+    bool sent = false;
     for (int line = 1; line < int(rows.size()); ++line) {
-        const QString& statement = rows[line].PendingSql;
+        const QString statement = rows[line].PendingSql;
         if (statement.isEmpty()) continue;
-        const bool reshapes = statement.startsWith(QStringLiteral("Insert"), Qt::CaseInsensitive) ||
-                              statement.startsWith(QStringLiteral("Delete"), Qt::CaseInsensitive);
-        if (execute(F.State.FlagNewFrevo, statement, "XmlAXSQLFrevo.xml")) {
+        sent = true;
+        // The row's own statement says where it goes: another row edited since is no insert.
+        const bool insert = statement.startsWith(QStringLiteral("Insert"), Qt::CaseInsensitive);
+        const bool reshapes = insert || statement.startsWith(QStringLiteral("Delete"), Qt::CaseInsensitive);
+        const bool stored = execute(insert, statement, "XmlAXSQLFrevo.xml");
+        if (stored) {
             m_reloadOwed = m_reloadOwed || reshapes;
             for (int c = 1; c <= 8; ++c)
                 rows[line].Col(c).OrigValue = rows[line].Col(c).CurValue;
         }
         if (Grids.TestFrevoUpdate) Grids.TestFrevoUpdate(line);
-        return true;
+        if (!stored) break;
     }
-    return false;
+    return sent;
 }
 
 bool TRecordCommands::sendPage() {
@@ -238,7 +242,7 @@ bool TRecordCommands::SaveChanges() {
     if (KindLabel(s.RecordKind) != u"CL") {
         F.WriteTrace(QStringLiteral("contrôle info véhicule ") + s.idTVO);
         if (!checkVehicle()) return s.FlagNewEnreg;
-        sent = sendCostRow();
+        sent = sendCostRows();
     } else {
         if (const std::optional<bool> stop = checkCustomer()) return *stop;
         // Every action waiting goes, one after the other, until one is refused or fails: one

@@ -696,3 +696,23 @@ TEST_F(EconomicsTest, ACostDroppedWithNonWaitsNowhere) {
     EXPECT_TRUE(Received("AxUpdate").isEmpty());
     EXPECT_EQ(Value("SELECT MontantHT FROM [tVO - Frevo] WHERE idFrevo=1"), "150");
 }
+
+// A cost typed on the "+" line, then an amount changed on a stored row: one Enregistrer sends
+// each to its own script, the new cost inserted with its number and the other row updated.
+TEST_F(EconomicsTest, ANewCostStaysAnInsertAfterAnotherRowWasEdited) {
+    ShowWithEconomics();
+    w->Tabs->setCurrentIndex(4);
+    Edit(4, 2, "05/03/2009");
+    Edit(0, 8, "75");
+    QTest::mouseClick(w->JvXPBtnSave, Qt::LeftButton);
+    EXPECT_EQ(w->WarningLine(), "");
+    EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+    const QStringList inserted = Received("AxInsert");
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_TRUE(inserted[0].startsWith("Insert into [tVO - Frevo] (DateFrevo,")) << inserted[0].toStdString();
+    EXPECT_EQ(Received("AxUpdate"),
+              QStringList{"Update [tVO - Frevo] set MontantHT=75.00 where (idFrevo=1)"});
+    EXPECT_EQ(Value("SELECT count(*) FROM [tVO - Frevo] WHERE idVO=12 AND DateFrevo LIKE '2009-03-05%'"),
+              "1");
+    EXPECT_EQ(Value("SELECT MontantHT FROM [tVO - Frevo] WHERE idFrevo=1"), "75");
+}

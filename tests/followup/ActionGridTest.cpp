@@ -469,3 +469,19 @@ TEST_F(ActionGridTest, ANewActionTakesItsNumberEvenWhenTheCustomersSaveFailsAfte
     EXPECT_EQ(Value("SELECT CliPrenom FROM tClients WHERE idClient=30"), "Marion");
     EXPECT_EQ(Value("SELECT count(*) FROM tActions WHERE idClient=30"), "1");
 }
+
+// The read-only group: the red icon deletes nothing and no new card is started, each saying why.
+TEST_F(ActionGridTest, AReadOnlyUserNeitherDeletesNorAddsAnAction) {
+    Sql("INSERT INTO UserGroups VALUES ('1000042', 'LECTURE');");
+    Action(57, "'2009-03-02', 7, 2, 3, 'Appeler', '2009-03-20', 7, 1, 2");
+    ShowActions();
+    ClickIcon(0);
+    QTest::mouseClick(w->Sheets[6]->findChild<QPushButton*>("JvXPBtnNewAction"), Qt::LeftButton);
+    EXPECT_EQ(w->WarningLine(), "Enregistrement verrouillé, accès en lecture seule");
+    EXPECT_TRUE(Received("AxUpdate").isEmpty());
+    EXPECT_TRUE(Received("AxInsert").isEmpty());
+    EXPECT_EQ(Stored("count(*)", 57), "1");
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_FALSE(Commands().HasPendingChanges());
+    EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+}

@@ -155,3 +155,17 @@ TEST_F(VehicleGridTest, ACustomerNotYetSavedHasNoVehicleToAddTo) {
     EXPECT_EQ(Rows(), 0);
     EXPECT_FALSE(w->State.FlagNewVehicle);
 }
+
+// The read-only group: no vehicle is added, and the red icon deletes nothing, saying why.
+TEST_F(VehicleGridTest, AReadOnlyUserNeitherDeletesNorAddsAVehicle) {
+    Sql("INSERT INTO UserGroups VALUES ('1000042', 'LECTURE');");
+    ShowVehicles();
+    ASSERT_EQ(Rows(), 3);
+    EXPECT_FALSE(NewVehicle()->isEnabled());
+    dialogs.answers = {MsgAnswer::Yes};
+    ClickIcon(1);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(w->WarningLine(), "Enregistrement verrouillé, accès en lecture seule");
+    EXPECT_TRUE(Received("AxUpdate").isEmpty());
+    EXPECT_EQ(Value("SELECT count(*) FROM TVehiclesKundor WHERE idClient=30"), "3");
+}

@@ -8,6 +8,7 @@
 #include "photos/TFrmBlur.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Widgets.h"
+#include "record/RecordLock.h"
 #include "support/DemoWindow.h"
 #include "support/FixtureServer.h"
 #include "support/FtpServer.h"
@@ -93,7 +94,9 @@ public: // the failure cases below arrange through it
                       {"PathImages", camera.path()}},
                      changes);
         w = std::make_unique<DemoWindow>(dialogs);
-        ASSERT_EQ(w->window.WarningLine(), "");
+        // A record in reach loads without a word; a locked one shows its lock.
+        const record::RecordState& loaded = w->window.State;
+        ASSERT_EQ(w->window.WarningLine(), loaded.RecordEditable ? QString() : record::LockMessage(loaded));
         if (!photoTab) return;
         w->window.Tabs->setCurrentIndex(5);
         ASSERT_EQ(w->window.Tabs->currentIndex(), 5);
@@ -494,6 +497,53 @@ TEST_F(PhotoTab, DefaultButtonMakesTheSelectedPhotoTheDefault) {
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back().at("SQLExecute"),
               ("Update tVehicles set NomImage='" + Name(2) + "' where idVO=" + idVO).toStdString());
+}
+
+// A vehicle the user may not write (another site's, or delivered before the lock date): its delete
+// and default buttons are off, their code path writes nothing either, and the lock says why.
+TEST_F(PhotoTab, ALockedVehiclesPhotosStayAsStored) {
+    Stored(1, "2009-12-01 10:01:00");
+    Stored(2, "2009-12-02 10:02:00");
+    Default(Name(1));
+    Shot("P1.jpg", 5);
+    const std::string vehicle = " WHERE idVO=" + idVO.toStdString() + ";";
+    const struct {
+        const char* what;
+        std::string sql;
+    } locks[] = {
+        {"another site's",
+         "UPDATE Users SET UserSite='NULLEPART'; UPDATE tVehicles SET idOwner=NULL" + vehicle},
+        {"delivered before the lock date",
+         "UPDATE OptDates SET Opt_LimiteDateVerrouVNVO='2020-01-01'; UPDATE tVehicles SET "
+         "DateLivraison='2019-06-01'" +
+             vehicle},
+    };
+    for (const auto& lock : locks) {
+        SCOPED_TRACE(lock.what);
+        Sql(lock.sql);
+        Open();
+        ASSERT_FALSE(w->window.State.RecordEditable);
+        EXPECT_FALSE(Transfer().czCmdDeleteImageVO->isEnabled());
+        EXPECT_FALSE(Transfer().czCmdDefaultImageVO->isEnabled());
+        TakeRequests("AxUpdate");
+        SelectStored(1);
+        Transfer().czCmdDefaultImageVOClick();
+        SelectStored(0);
+        Transfer().czCmdDeleteImageVOClick();
+        SelectSource("P1.jpg");
+        Transfer().ProcAssociateImage(false);
+        EXPECT_TRUE(TakeRequests("AxUpdate").empty());
+        EXPECT_TRUE(TakeRequests("AxInsert").empty());
+        EXPECT_EQ(Links().size(), 2);
+        EXPECT_EQ(VehicleDefault(), Name(1));
+        EXPECT_TRUE(w->window.WarningLine().startsWith("Enregistrement verrouillé"))
+            << w->window.WarningLine().toStdString();
+        Sql("UPDATE Users SET UserSite='#'; UPDATE OptDates SET Opt_LimiteDateVerrouVNVO=NULL;");
+    }
+    // Back in reach, the buttons come back with the next load.
+    Open();
+    EXPECT_TRUE(Transfer().czCmdDeleteImageVO->isEnabled());
+    EXPECT_TRUE(Transfer().czCmdDefaultImageVO->isEnabled());
 }
 
 } // namespace

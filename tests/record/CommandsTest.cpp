@@ -443,3 +443,50 @@ TEST_F(CommandsTest, AChangeDroppedWithNonLeavesNothingPendingAnywhere) {
         Received("AxUpdate");
     }
 }
+
+// A user of the read-only group, with accounts off (the server runs whatever it is sent): no
+// command writes to a customer or a vehicle, Supprimer is not offered, and each refusal says why.
+TEST_F(CommandsTest, AReadOnlyUserWritesNothingWhateverTheCommand) {
+    Sql("INSERT INTO UserGroups VALUES ('1000042', 'LECTURE');");
+    struct Record {
+        const char* what;
+        QString idTVO, idClient;
+        int page;
+        const char* field;
+    };
+    const Record records[] = {{"customer", "", "30", 7, "CliNom"}, {"vehicle", "12", "", 1, "PrixVente"}};
+    const struct {
+        const char* what;
+        std::function<void(const Record&)> run;
+    } commands[] = {
+        {"Supprimer",
+         [this](const Record&) {
+             dialogs.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+             Commands().JvXPBtnSupprClick();
+         }},
+        {"typed, then Enregistrer",
+         [this](const Record& r) {
+             Type(r.page, r.field, "999");
+             Commands().SaveChanges();
+         }},
+        {"Nouveau", [this](const Record&) { QTest::mouseClick(w->JvXPBtnNewVO, Qt::LeftButton); }},
+    };
+    for (const Record& r : records) {
+        for (const auto& c : commands) {
+            SCOPED_TRACE(std::string(r.what) + ", " + c.what);
+            Show({{"idTVO", r.idTVO}, {"idClient", r.idClient}});
+            EXPECT_FALSE(w->JvXPBtnSuppr->isVisibleTo(w.get()));
+            w->SetWarningLine({}); // each command says why on its own
+            dialogs.shown.clear();
+            c.run(r);
+            EXPECT_TRUE(dialogs.shown.empty());
+            EXPECT_EQ(w->WarningLine(), "Enregistrement verrouillé, accès en lecture seule");
+            EXPECT_FALSE(w->State.FlagNewEnreg);
+            EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+            EXPECT_TRUE(Received("AxUpdate").isEmpty());
+            EXPECT_TRUE(Received("AxInsert").isEmpty());
+            EXPECT_EQ(Value("SELECT CliNom FROM tClients WHERE idClient=30"), "DUPONT");
+            EXPECT_EQ(Value("SELECT PrixVente FROM tVehicles WHERE idTVO=12"), "1000");
+        }
+    }
+}
