@@ -19,6 +19,7 @@
 #include "search/SearchPanel.h"
 #include "search/SearchQuery.h"
 #include "server/Requests.h"
+#include "support/TypeKeys.h"
 #include "webserver/Accounts.h"
 #include "webserver/Database.h"
 #include "webserver/Server.h"
@@ -148,26 +149,6 @@ record::TsDesc* descOf(record::RecordState& s, int sheet, const QString& field, 
 
 bool reachable(const QWidget* w) {
     return w && w->isVisible() && w->isEnabled();
-}
-
-void typeKeys(QWidget* edit, const QString& text) {
-    edit->setFocus(Qt::MouseFocusReason);
-    if (auto* line = qobject_cast<QLineEdit*>(edit)) {
-        line->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        line->home(false);
-    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(edit)) {
-        memo->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-    }
-    for (QChar c : text) {
-        if (c == u'\n')
-            QTest::keyClick(edit, Qt::Key_Return);
-        else if (c.unicode() < 128)
-            QTest::keyClick(edit, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
 }
 
 // A click of the user: only on a button shown and enabled.
@@ -479,7 +460,7 @@ void Session::act(const Step& step) {
         record::TsDesc* d = descOf(w.State, step.sheet, step.field, &page);
         if (!d || !d->ValueControl || w.Tabs->currentIndex() != step.sheet || !reachable(d->ValueControl))
             return;
-        typeKeys(d->ValueControl, step.text);
+        TypeKeys(d->ValueControl, step.text);
         if (step.leave) {
             w.Tabs->tabBar()->setFocus(Qt::TabFocusReason);
             QApplication::processEvents(); // a refused field takes the focus back
@@ -525,7 +506,7 @@ void Session::act(const Step& step) {
         if (auto* box = qobject_cast<QComboBox*>(editor); box && !box->isEditable()) {
             if (box->count()) box->setCurrentIndex(int(step.text.toUInt() % box->count()));
         } else {
-            typeKeys(editor, step.text);
+            TypeKeys(editor, step.text);
         }
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : editor, Qt::Key_Return);
         QApplication::processEvents();
@@ -573,7 +554,7 @@ void Session::act(const Step& step) {
         if (QLabel* kind = kinds[step.index % 5]; reachable(kind))
             QTest::mouseClick(kind, Qt::LeftButton, {}, kind->rect().center());
         if (!reachable(panel.ncbSearch)) return;
-        typeKeys(panel.ncbSearch, step.text);
+        TypeKeys(panel.ncbSearch, step.text);
         for (int i = 0; i < 12 && w.State.SearchCountdown > 0; ++i)
             w.Timer1Timer();
         return;
