@@ -42,6 +42,19 @@ protected:
         AddPage("_TVO", 1, "fVO1", "c", "Occasion");
         AddField("fVO1", "idTVO", "", 0, 525, 0);
     }
+    // A window over the answers a first load (with `changes`) left in TEMP, its structure file
+    // replaced by `structure`: the layout pass is the test's to run.
+    std::unique_ptr<app::TAxGarvex> OverStructure(const Keys& changes, const char* structure) {
+        Open(changes).reset();
+        QFile f(Temp() + "/XmlStruct.xml");
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(structure);
+        f.close();
+        auto w = std::make_unique<app::TAxGarvex>(dialogs);
+        w->Timer1->stop();
+        record::AttachRecordForm(*w);
+        return w;
+    }
 };
 
 TEST_F(LayoutTest, KindFollowsTheRecordAndShowsItsPages) {
@@ -478,11 +491,8 @@ TEST_F(LayoutTest, AnswersWithoutSectionsOrDescriptorsNeitherStopNorHideTheFault
 // then keep the text of the last earlier field of the page that had them.
 TEST_F(LayoutTest, MissingKeysKeepTheTextOfTheItemBefore) {
     UsedVehiclePages();
-    auto first = Open(); // leaves the answers of vehicle 12 in TEMP
-    first.reset();
-    QFile f(Temp() + "/XmlStruct.xml");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("<document><axStructS>"
+    auto w = OverStructure(
+        {}, "<document><axStructS>"
             "<axStruct><descInfo>_TVO</descInfo><idNum>1</idNum><txtInfo>VO</txtInfo><vInfo>fVO1</vInfo>"
             "<tag>tVehicles</tag><defval>c</defval></axStruct>"
             "<axStruct><descInfo>fVO1</descInfo><vInfo>Essai1</vInfo><txtInfo>Un :</txtInfo><tag>SVO</tag>"
@@ -490,10 +500,7 @@ TEST_F(LayoutTest, MissingKeysKeepTheTextOfTheItemBefore) {
             "<axStruct><vInfo>Essai2</vInfo><width>1500</width><top>1005</top><height>315</height></axStruct>"
             "<axStruct><vInfo>Essai3</vInfo><top>1365</top><txtInfo>Trois :</txtInfo></axStruct>"
             "</axStructS></document>");
-    f.close();
-    auto w = std::make_unique<app::TAxGarvex>(dialogs);
-    w->Timer1->stop();
-    record::TRecordForm& form = record::AttachRecordForm(*w);
+    record::TRecordForm& form = Form(*w);
     form.Layout.UpdateTabDesc(true, true);
     const auto& descs = w->State.Pages[1].Descs;
     ASSERT_EQ(descs.size(), 3u);
@@ -512,30 +519,25 @@ TEST_F(LayoutTest, MissingKeysKeepTheTextOfTheItemBefore) {
 // page's fields in the structure file: none of their keys is a field's.
 TEST_F(LayoutTest, AFieldTakesMissingKeysOnlyFromTheEarlierFieldsOfItsPage) {
     UsedVehiclePages();
-    auto first = Open({{"idTVO", "0"}}); // leaves the answers of a new vehicle in TEMP
-    first.reset();
-    QFile f(Temp() + "/XmlStruct.xml");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("<document><axStructS>"
-            "<axStruct><descInfo>_TVO</descInfo><idNum>1</idNum><txtInfo>VO</txtInfo><vInfo>fVO1</vInfo>"
-            "<tag>tVehicles</tag><defval>c</defval></axStruct>"
-            "<axStruct><descInfo>_TVO</descInfo><idNum>9</idNum><txtInfo>Clés</txtInfo><vInfo>fVO9</vInfo>"
-            "<tag>tVehicles</tag><defval>k</defval></axStruct>"
-            "<axStruct><descInfo>gFrev</descInfo><vInfo>MontantHT</vInfo><txtInfo>Montant :</txtInfo>"
-            "<tag>COMPTA</tag><width>3000</width><tInfo>5</tInfo><tControl>111</tControl>"
-            "<notNull>TRUE</notNull><enabled>2</enabled></axStruct>"
-            "<axStruct><descInfo>fVN3</descInfo><vInfo>Prix</vInfo><left>6000</left><color>255</color>"
-            "<fieldInfo>ListePrix</fieldInfo></axStruct>"
-            "<axStruct><descInfo>fVO1</descInfo><vInfo>Essai1</vInfo><top>645</top></axStruct>"
-            "<axStruct><vInfo>Essai2</vInfo><txtInfo>Deux :</txtInfo><tag>SVO</tag><width>1500</width>"
-            "<left>1650</left><tInfo>4</tInfo><tControl>109</tControl></axStruct>"
-            "<axStruct><vInfo>Essai3</vInfo><top>1005</top></axStruct>"
-            "<axStruct><descInfo>fVO9</descInfo><vInfo>Essai9</vInfo><top>645</top></axStruct>"
-            "</axStructS></document>");
-    f.close();
-    auto w = std::make_unique<app::TAxGarvex>(dialogs);
-    w->Timer1->stop();
-    record::TRecordForm& form = record::AttachRecordForm(*w);
+    auto w = OverStructure(
+        {{"idTVO", "0"}},
+        "<document><axStructS>"
+        "<axStruct><descInfo>_TVO</descInfo><idNum>1</idNum><txtInfo>VO</txtInfo><vInfo>fVO1</vInfo>"
+        "<tag>tVehicles</tag><defval>c</defval></axStruct>"
+        "<axStruct><descInfo>_TVO</descInfo><idNum>9</idNum><txtInfo>Clés</txtInfo><vInfo>fVO9</vInfo>"
+        "<tag>tVehicles</tag><defval>k</defval></axStruct>"
+        "<axStruct><descInfo>gFrev</descInfo><vInfo>MontantHT</vInfo><txtInfo>Montant :</txtInfo>"
+        "<tag>COMPTA</tag><width>3000</width><tInfo>5</tInfo><tControl>111</tControl>"
+        "<notNull>TRUE</notNull><enabled>2</enabled></axStruct>"
+        "<axStruct><descInfo>fVN3</descInfo><vInfo>Prix</vInfo><left>6000</left><color>255</color>"
+        "<fieldInfo>ListePrix</fieldInfo></axStruct>"
+        "<axStruct><descInfo>fVO1</descInfo><vInfo>Essai1</vInfo><top>645</top></axStruct>"
+        "<axStruct><vInfo>Essai2</vInfo><txtInfo>Deux :</txtInfo><tag>SVO</tag><width>1500</width>"
+        "<left>1650</left><tInfo>4</tInfo><tControl>109</tControl></axStruct>"
+        "<axStruct><vInfo>Essai3</vInfo><top>1005</top></axStruct>"
+        "<axStruct><descInfo>fVO9</descInfo><vInfo>Essai9</vInfo><top>645</top></axStruct>"
+        "</axStructS></document>");
+    record::TRecordForm& form = Form(*w);
     w->State.FlagNewEnreg = true;
     form.Layout.UpdateTabDesc(true, true);
     const auto& p1 = w->State.Pages[1].Descs;
