@@ -14,6 +14,7 @@
 #include "webserver/SmsScript.h"
 #include "webserver/StatementSlots.h"
 #include "webserver/Text.h"
+#include "webserver/TlsPolicy.h"
 #include "webserver/XmlAnswer.h"
 
 #include <arpa/inet.h>
@@ -249,8 +250,10 @@ struct Server::Impl {
                 const Admission admitted = admission(req, p, Access::Read);
                 if (admitted.status != 0) return refuse(res, admitted);
                 observe("smssend", p);
-                res.set_content(win1252FromUtf8(runSmsSend(*db, param(p, "destinataire"), param(p, "texte"))),
-                                "text/plain; charset=ISO-8859-1");
+                const SmsOutcome sms = runSmsSend(*db, admitted.account, param(p, "destinataire"), param(p, "texte"));
+                if (!sms.logLine.empty() && options.log) options.log(sms.logLine);
+                res.status = sms.status;
+                res.set_content(win1252FromUtf8(sms.answer), "text/plain; charset=ISO-8859-1");
             });
         http->set_error_handler([](const httplib::Request&, httplib::Response& res) {
             if (res.body.empty())
@@ -349,6 +352,8 @@ int Server::start(const ServerOptions& options) {
         if (!https->is_valid())
             throw StartError(StartError::Cause::Options, "Certificat " + options.certFile + " ou clé " +
                                                              options.keyFile + " illisible ou incohérent");
+        if (const std::string why = applyTlsPolicy(https->ssl_context()); !why.empty())
+            throw StartError(StartError::Cause::Options, why);
         d->http = std::move(https);
     }
     d->http->set_tcp_nodelay(true);

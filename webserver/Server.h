@@ -43,6 +43,9 @@ struct ServerOptions {
     // before it runs: an operator's log, or a test watching what the client sends.
     std::function<void(const std::string& script, const std::map<std::string, std::string>& params)>
         onRequest;
+    // The server's own log lines (a message the SMS script recorded), as they are: the program
+    // escapes them as it writes them (LogLine.h).
+    std::function<void(const std::string& line)> log;
     // Called with each step of storing a posted photo (each rename, then "commit" just before the
     // link row commits): a test makes one fail by throwing. Unset in production.
     std::function<void(std::string_view step)> onPhotoStep;

@@ -28,7 +28,8 @@ char win1252Of(char32_t c) {
     return '?';
 }
 
-// Decodes one UTF-8 sequence at text[i]; 0xFFFFFFFF for an invalid one (i then moves one byte).
+} // namespace
+
 char32_t nextCodePoint(std::string_view text, std::size_t& i) {
     const auto b0 = static_cast<std::uint8_t>(text[i]);
     int extra = 0;
@@ -37,18 +38,20 @@ char32_t nextCodePoint(std::string_view text, std::size_t& i) {
     if ((b0 & 0xE0) == 0xC0) { extra = 1; c = b0 & 0x1F; }
     else if ((b0 & 0xF0) == 0xE0) { extra = 2; c = b0 & 0x0F; }
     else if ((b0 & 0xF8) == 0xF0) { extra = 3; c = b0 & 0x07; }
-    else { ++i; return 0xFFFFFFFF; }
-    if (i + extra >= text.size()) { ++i; return 0xFFFFFFFF; }
+    else { ++i; return kNoCodePoint; }
+    if (i + extra >= text.size()) { ++i; return kNoCodePoint; }
     for (int k = 1; k <= extra; ++k) {
         const auto b = static_cast<std::uint8_t>(text[i + k]);
-        if ((b & 0xC0) != 0x80) { ++i; return 0xFFFFFFFF; }
+        if ((b & 0xC0) != 0x80) { ++i; return kNoCodePoint; }
         c = (c << 6) | (b & 0x3F);
     }
     static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) { ++i; return 0xFFFFFFFF; }
+    if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) { ++i; return kNoCodePoint; }
     i += extra + 1;
     return c;
 }
+
+namespace {
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -74,14 +77,14 @@ std::string win1252FromUtf8(std::string_view utf8) {
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         const char32_t c = nextCodePoint(utf8, i);
-        out += c == 0xFFFFFFFF ? '?' : win1252Of(c);
+        out += c == kNoCodePoint ? '?' : win1252Of(c);
     }
     return out;
 }
 
 bool isValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();)
-        if (nextCodePoint(text, i) == 0xFFFFFFFF) return false;
+        if (nextCodePoint(text, i) == kNoCodePoint) return false;
     return true;
 }
 

@@ -12,6 +12,10 @@ std::string utf8FromWin1252(std::string_view bytes);
 // A character the code page cannot hold, or a byte that is no valid UTF-8, becomes "?".
 std::string win1252FromUtf8(std::string_view utf8);
 bool isValidUtf8(std::string_view text);
+// The UTF-8 sequence at text[i], i moved past it; for a byte that starts no valid sequence,
+// kNoCodePoint, i moved past that byte alone.
+inline constexpr char32_t kNoCodePoint = 0xFFFFFFFF;
+char32_t nextCodePoint(std::string_view text, std::size_t& i);
 
 // "%xx" decoded once; "+" stays "+" because the client escapes blanks as "%20" and sends "+"
 // as it is (a "+" in a saved text must not turn into a blank).

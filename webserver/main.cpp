@@ -4,6 +4,7 @@
 #include "webserver/Accounts.h"
 #include "webserver/Database.h"
 #include "webserver/DemoLoader.h"
+#include "webserver/LogLine.h"
 #include "webserver/PostgresHardening.h"
 #include "webserver/Server.h"
 
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <string>
 
 namespace {
@@ -60,19 +60,21 @@ int manageAccounts(const std::string& location, const std::string& issueFor, con
         webserver::Database db(location, {});
         if (!revokeFor.empty()) {
             const int ended = webserver::accounts::revokeTokens(db, revokeFor);
-            std::cerr << "garvex-webserver: " << ended << " jeton(s) de l'utilisateur " << revokeFor << " révoqué(s)\n";
+            webserver::writeLogLine(std::cerr, std::to_string(ended) + " jeton(s) de l'utilisateur " + revokeFor +
+                                                   " révoqué(s)");
         }
         if (!issueFor.empty()) {
             std::cout << webserver::accounts::issueToken(db, issueFor) << std::endl;
-            std::cerr << "garvex-webserver: jeton créé pour l'utilisateur " << issueFor
-                      << " ; à mettre dans ServerToken du fichier INI du poste, il ne sera plus affiché\n";
+            webserver::writeLogLine(std::cerr, "jeton créé pour l'utilisateur " + issueFor +
+                                                   " ; à mettre dans ServerToken du fichier INI du poste, il ne "
+                                                   "sera plus affiché");
         }
         return Ok;
     } catch (const webserver::DatabaseError& e) {
-        std::cerr << "garvex-webserver: " << e.what() << "\n";
+        webserver::writeLogLine(std::cerr, e.what());
         return NoDatabase;
     } catch (const std::exception& e) {
-        std::cerr << "garvex-webserver: " << e.what() << "\n";
+        webserver::writeLogLine(std::cerr, e.what());
         return AccountFailed;
     }
 }
@@ -81,17 +83,18 @@ int manageAccounts(const std::string& location, const std::string& issueFor, con
 int securePostgres(const std::string& location, const std::string& login) {
     try {
         webserver::securePostgres(location, login);
-        std::cerr << "garvex-webserver: base " << describedDatabase(location) << " protégée pour le rôle "
-                  << login << "\n";
+        webserver::writeLogLine(std::cerr,
+                                "base " + describedDatabase(location) + " protégée pour le rôle " + login);
         return Ok;
     } catch (const std::exception& e) {
-        std::cerr << "garvex-webserver: " << e.what() << "\n";
+        webserver::writeLogLine(std::cerr, e.what());
         return NoDatabase;
     }
 }
 
 int usage(const std::string& message) {
-    std::cerr << "garvex-webserver: " << message << "\n" << kUsage;
+    webserver::writeLogLine(std::cerr, message);
+    std::cerr << kUsage;
     return Usage;
 }
 
@@ -188,11 +191,11 @@ int main(int argc, char** argv) {
         try {
             webserver::demo::createDemo(demo);
         } catch (const std::exception& e) {
-            std::cerr << "garvex-webserver: " << e.what() << "\n";
+            webserver::writeLogLine(std::cerr, e.what());
             return DemoFailed;
         }
-        std::cout << "garvex-webserver: démonstration chargée dans " << options.dbPath << ", photos dans "
-                  << options.photosDir << std::endl;
+        webserver::writeLogLine(std::cout, "démonstration chargée dans " + options.dbPath + ", photos dans " +
+                                               options.photosDir);
     }
 
     // The signals are waited for below; blocked before any thread starts so that none takes them.
@@ -203,41 +206,30 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     // The SMS script has no gateway behind it: each message it records is also told in the log.
-    options.onRequest = [](const std::string& script, const std::map<std::string, std::string>& params) {
-        if (script != "smssend") return;
-        const auto value = [&params](const char* name) {
-            const auto it = params.find(name);
-            return it == params.end() ? std::string() : it->second;
-        };
-        std::string text = value("texte");
-        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
-            text.replace(at, 2, " / ");
-        std::cout << ("garvex-webserver: SMS pour " + value("destinataire") + " : " + text + "\n")
-                  << std::flush;
-    };
+    options.log = [](const std::string& line) { webserver::writeLogLine(std::cout, line); };
 
     webserver::Server server;
     int port = 0;
     try {
         port = server.start(options);
     } catch (const webserver::StartError& e) {
-        std::cerr << "garvex-webserver: " << e.what() << "\n";
+        webserver::writeLogLine(std::cerr, e.what());
         switch (e.cause) {
         case webserver::StartError::Cause::Listen: return NoPort;
         case webserver::StartError::Cause::Options: return Usage;
         default: return NoDatabase;
         }
     }
-    std::cout << "garvex-webserver: listening on " << options.bindAddress << ":" << port << std::endl;
-    std::cout << "garvex-webserver: base " << describedDatabase(options.dbPath) << std::endl;
-    if (options.requireToken) std::cout << "garvex-webserver: jeton exigé à chaque requête (comptes)" << std::endl;
-    const char* scheme = options.certFile.empty() ? "http" : "https";
-    std::cout << "garvex-webserver: " << scheme << "://" << options.bindAddress << ":" << port << "/" << std::endl;
-    std::cout << "garvex-webserver: URLImages " << scheme << "://" << options.bindAddress << ":" << port << webserver::kPhotoPath
-              << " (dossier " << options.photosDir << ")" << std::endl;
+    const std::string address = options.bindAddress + ":" + std::to_string(port);
+    webserver::writeLogLine(std::cout, "listening on " + address);
+    webserver::writeLogLine(std::cout, "base " + describedDatabase(options.dbPath));
+    if (options.requireToken) webserver::writeLogLine(std::cout, "jeton exigé à chaque requête (comptes)");
+    const std::string root = (options.certFile.empty() ? "http://" : "https://") + address;
+    webserver::writeLogLine(std::cout, root + "/");
+    webserver::writeLogLine(std::cout, "URLImages " + root + webserver::kPhotoPath + " (dossier " + options.photosDir + ")");
     int received = 0;
     sigwait(&signals, &received);
     server.stop();
-    std::cout << "garvex-webserver: arrêté" << std::endl;
+    webserver::writeLogLine(std::cout, "arrêté");
     return Ok;
 }

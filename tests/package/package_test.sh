@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # package_test.sh cli CLIENT SERVER VERSION
 #   --help and --version of both programs: texts and exit codes; the client without a display.
+# package_test.sh contents BUILD VERSION PREFIX
+#   The two packages made by CPack from BUILD, configured with the install prefix PREFIX: every file
+#   in Debian's places (/usr, /etc/garvex), whatever PREFIX is, and none naming PREFIX.
 # package_test.sh install BUILD SOURCE VERSION
 #   The two packages made by CPack from BUILD, installed with apt-get on a fresh Debian 12 root
 #   (debootstrap, cached under $GARVEX_ROOT_CACHE), both programs started from their installed
@@ -31,6 +34,33 @@ check_command_lines() { # RUN CLIENT SERVER VERSION, RUN: a prefix that runs a p
   [[ $out == *"--db"* ]] || fail "garvex-webserver --help : $out"
 }
 
+make_packages() { # BUILD VERSION: the two packages of BUILD in $work/debs, as $client_deb and $server_deb
+  (cd "$work" && cpack -G DEB --config "$1/CPackConfig.cmake" -B "$work/debs" >"$work/cpack.log" 2>&1) ||
+    { cat "$work/cpack.log" >&2; fail "cpack"; }
+  client_deb=$work/debs/garvex_${2}_amd64.deb
+  server_deb=$work/debs/garvex-webserver_${2}_amd64.deb
+  [[ -f $client_deb && -f $server_deb ]] || fail "paquets absents : $(ls "$work/debs")"
+}
+
+check_contents() { # PREFIX: each package's files in Debian's places, none of them naming PREFIX
+  local prefix=$1 deb path
+  for deb in "$client_deb" "$server_deb"; do
+    while read -r path; do
+      case $path in
+        */) ;;
+        ./usr/local/*) fail "$(basename "$deb") : $path sous /usr/local" ;;
+        ./usr/bin/* | ./usr/share/* | ./usr/lib/systemd/system/* | ./etc/garvex/*) ;;
+        *) fail "$(basename "$deb") : $path hors des dossiers de Debian" ;;
+      esac
+    done < <(dpkg-deb --fsys-tarfile "$deb" | tar -t)
+    rm -rf "$work/unpacked" && dpkg-deb -x "$deb" "$work/unpacked"
+    # Under /usr the prefix is Debian's own, named rightly by the service's unit.
+    if [[ $prefix != /usr && $prefix != /usr/ ]]; then
+      ! grep -rlaF -- "$prefix" "$work/unpacked" || fail "$(basename "$deb") : fichiers qui nomment $prefix"
+    fi
+  done
+}
+
 mode=${1:-}
 case $mode in
   cli)
@@ -38,9 +68,19 @@ case $mode in
     echo "lignes de commande : correctes"
     exit 0
     ;;
-  install) ;;
-  *) echo "usage : $0 cli CLIENT SERVER VERSION | install BUILD SOURCE VERSION" >&2; exit 2 ;;
+  contents | install) ;;
+  *) echo "usage : $0 cli CLIENT SERVER VERSION | contents BUILD VERSION PREFIX | install BUILD SOURCE VERSION" >&2
+     exit 2 ;;
 esac
+
+work=$(mktemp -d /tmp/garvex-package.XXXXXX)
+if [[ $mode == contents ]]; then
+  trap 'rm -rf "$work"' EXIT
+  make_packages "$2" "$3"
+  check_contents "$4"
+  echo "paquets : fichiers sous /usr et /etc/garvex, aucun ne nomme le préfixe $4"
+  exit 0
+fi
 
 BUILD=$2 SOURCE=$3 VERSION=$4
 ((EUID == 0)) || { echo "ignoré : il faut être root pour fabriquer une racine Debian" >&2; exit 77; }
@@ -48,7 +88,6 @@ for tool in debootstrap dpkg-shlibdeps desktop-file-validate; do
   command -v "$tool" >/dev/null || fail "$tool manque (./run test l'installe)"
 done
 
-work=$(mktemp -d /tmp/garvex-package.XXXXXX)
 root=$work/root
 mounted=()
 # The processes whose root is the test's Debian root, whoever their parent now is.
@@ -70,11 +109,7 @@ trap cleanup EXIT
 in_root() { chroot "$root" "$@"; }
 
 # The packages, from the build as it stands.
-(cd "$work" && cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$work/debs" >"$work/cpack.log" 2>&1) ||
-  { cat "$work/cpack.log" >&2; fail "cpack"; }
-client_deb=$work/debs/garvex_${VERSION}_amd64.deb
-server_deb=$work/debs/garvex-webserver_${VERSION}_amd64.deb
-[[ -f $client_deb && -f $server_deb ]] || fail "paquets absents : $(ls "$work/debs")"
+make_packages "$BUILD" "$VERSION"
 desktop-file-validate "$SOURCE/packaging/garvex.desktop" || fail "entrée de bureau refusée"
 for deb in "$client_deb" "$server_deb"; do
   echo "$(basename "$deb") : $(dpkg-deb -f "$deb" Depends)"

@@ -133,11 +133,14 @@ TEST_P(Door, EveryRouteUnderEveryFolderRefusesARequestThatIsNotItsTokensUser) {
     EXPECT_EQ(nothingWritten(), before);
 
     // The user's own token opens each script at its own path, and there alone; a sheet still
-    // needs its ticket.
+    // needs its ticket, and the SMS script sends for the SMS group alone (SmsScriptTest).
     const std::string own = bearer("1000001");
     for (const Route& route : routes())
         for (const std::string& folder : kFolders) {
-            const int expected = !route.answersUnder(folder) ? 404 : route.script == "ReportPDF" ? 401 : 200;
+            const int expected = !route.answersUnder(folder)                   ? 404
+                                 : route.script == "ReportPDF"                  ? 401
+                                 : route.script == "tools/smssend/smssend.php5" ? 403
+                                                                                : 200;
             EXPECT_EQ(send(route, folder, own), expected) << folder << route.script << " " << route.query;
         }
 }
