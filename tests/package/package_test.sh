@@ -54,9 +54,11 @@ check_contents() { # PREFIX: each package's files in Debian's places, none of th
       esac
     done < <(dpkg-deb --fsys-tarfile "$deb" | tar -t)
     rm -rf "$work/unpacked" && dpkg-deb -x "$deb" "$work/unpacked"
-    # Under /usr the prefix is Debian's own, named rightly by the service's unit.
+    # Under /usr the prefix is Debian's own, named rightly by the service's unit. The READMEs
+    # speak of prefixes to their reader: no program reads a path from them.
     if [[ $prefix != /usr && $prefix != /usr/ ]]; then
-      ! grep -rlaF -- "$prefix" "$work/unpacked" || fail "$(basename "$deb") : fichiers qui nomment $prefix"
+      ! grep -rlaF --exclude-dir=doc -- "$prefix" "$work/unpacked/" ||
+        fail "$(basename "$deb") : fichiers qui nomment $prefix"
     fi
   done
 }
