@@ -193,12 +193,16 @@ bool TDateChecks::RefusedBeforeSave(int sheet) {
 bool TDateChecks::TestDateChange(QWidget* control, platform::TDateTime lower, platform::TDateTime upper) {
     const QString text = dateText(control);
     const platform::TDateTime d = platform::StrToDateDef(text, 0);
-    bool outOfRange = (lower != 0 && d < lower) || (upper != 0 && d > upper);
     F.WriteTrace(QStringLiteral("dans TestDateChange, nom du champ : ") + control->objectName());
     TsDesc* desc = BoundDescriptor(F.State.Pages, control);
-    // A loaded date is never refused, even when today's limits would.
-    if (desc && text == desc->OrigValue) outOfRange = false;
-    if (d != 0 && desc && outOfRange) {
+    // Only a date of the record is refused, and always with its message: the user is never held in
+    // a field without being told why. No date (an emptied field) breaks no limit, it is stored as
+    // no date; a text that is no date was refused with its reason before the limits are looked
+    // at; a loaded date is never refused, even when today's limits would; a field bound to no
+    // value is never stored.
+    const bool outOfRange = desc && d != 0 && text != desc->OrigValue &&
+                            ((lower != 0 && d < lower) || (upper != 0 && d > upper));
+    if (outOfRange) {
         F.Dialogs.MessageBox(DateLimitMessage(FieldCaption(*desc), lower, upper),
                              QStringLiteral("Contrôle de la date saisie"));
         platform::SetControlText(control, desc->OrigValue);

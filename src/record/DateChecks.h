@@ -28,7 +28,8 @@ public:
     std::function<void(QWidget* sender)> CBoxChange;
     std::function<void()> UpdateDateEcheanceTresorerie;
 
-    // Checks the date of a control against its limits (0 = none); true when it was refused.
+    // Checks the date of a control against its limits (0 = none); true when it was refused, with
+    // its message shown. An empty date is no date and is within any limits.
     bool TestDateChange(QWidget* control, platform::TDateTime lower, platform::TDateTime upper);
     // Checks the changed dates of a sheet against their limits before anything is sent, as leaving
     // each field would: true when one is refused (its message shown, its loaded value back, the

@@ -3,6 +3,7 @@
 
 #include "platform/FormBuilder.h"
 #include "platform/Widgets.h"
+#include "support/QtPrinters.h"
 
 #include <QComboBox>
 #include <QLabel>

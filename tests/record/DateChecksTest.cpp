@@ -144,7 +144,7 @@ TEST_F(DateChecksTest, ADateOutsideItsLimitsIsNeverSavedWhateverAsksForTheSave) 
               platform::FormatDateTime(u"yyyy-mm-dd", Now()).toStdString());
 }
 
-TEST_F(DateChecksTest, AnImpossibleDateShowsOneBoxAndAnEmptiedDateHoldsTheCursorQuietly) {
+TEST_F(DateChecksTest, AnImpossibleDateShowsOneBox) {
     ShowActive("12");
     dialogs.shown.clear();
     TypeKeys("DateEntree", "31022009");
@@ -152,23 +152,38 @@ TEST_F(DateChecksTest, AnImpossibleDateShowsOneBoxAndAnEmptiedDateHoldsTheCursor
     ASSERT_EQ(dialogs.shown.size(), 1u); // the impossible date's box, not a second one for its limits
     EXPECT_TRUE(dialogs.shown[0].text.contains("n'existe pas"));
     EXPECT_EQ(Shown("DateEntree"), "01/03/2009");
+}
 
-    // Emptied where a lower limit applies, the field keeps the cursor without a message, however
-    // often the user leaves it, until a date is typed.
-    dialogs.shown.clear();
-    TypeKeys("DateEntree", "");
-    LeaveTo(Edit("DateOrdre"));
-    EXPECT_EQ(w->focusWidget(), Edit("DateEntree"));
-    LeaveTo(Edit("MEC"));
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    EXPECT_EQ(w->focusWidget(), Edit("DateEntree"));
-    EXPECT_TRUE(dialogs.shown.empty());
-    TypeKeys("DateEntree", "02032009");
-    LeaveTo(Edit("DateOrdre"));
-    EXPECT_EQ(w->focusWidget(), Edit("DateOrdre"));
-    EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(DescOf(1, "DateEntree").CurValue, "02/03/2009");
+// A date emptied by the user (all selected, Delete) where a lower limit applies is no date: the
+// user leaves the field freely, without a box, and the record is saved without that date.
+TEST_F(DateChecksTest, AnEmptiedDateWithALowerLimitIsLeftFreelyAndSavedAsNoDate) {
+    Sql("UPDATE tVehicles SET DateDisponibilite = '2090-06-01' WHERE idTVO = 12;");
+    const struct {
+        const char* field;
+        QString loaded;
+    } cases[] = {{"DateEntree", "01/03/2009"}, {"DateDisponibilite", "01/06/2090"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        ShowActive("12");
+        ASSERT_NE(w->State.LimiteDateDeb, 0);
+        ASSERT_EQ(Shown(c.field), c.loaded);
+        dialogs.shown.clear();
+        TypeKeys(c.field, "");
+        LeaveTo(Edit("MEC"));
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_EQ(w->focusWidget(), Edit("MEC"));
+        EXPECT_EQ(Shown(c.field), "__/__/____");
+        ASSERT_TRUE(w->JvXPBtnSave->isEnabled());
+        ASSERT_TRUE(Commands().SaveChanges());
+        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_EQ(Received("AxUpdate"),
+                  QStringList{"Update tVehicles set " + QString(c.field) + "=NULL where (idTVO=12)"});
+        EXPECT_EQ(Value("SELECT " + std::string(c.field) + " IS NULL FROM tVehicles WHERE idTVO=12"), "1");
+        ShowActive("12");
+        EXPECT_EQ(Shown(c.field), "__/__/____");
+    }
 }
 
 TEST_F(DateChecksTest, ALoadedDateOutsideTodaysLimitsIsKeptUnchangedButNotChangedToAnotherOne) {
