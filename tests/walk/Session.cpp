@@ -1,21 +1,16 @@
 #include "Session.h"
 
 #include "Database.h"
+#include "Desk.h"
 #include "app/AxGarvex.h"
-#include "economics/Economics.h"
-#include "followup/FollowUp.h"
-#include "lists/PickLists.h"
-#include "photos/Photos.h"
 #include "platform/Controls.h"
 #include "platform/DelphiDate.h"
 #include "platform/FormBuilder.h"
 #include "record/ChangeTracker.h"
 #include "record/EditJournal.h"
 #include "record/LineGrid.h"
-#include "record/PickListsLink.h"
 #include "record/RecordForm.h"
 #include "record/TypedEntry.h"
-#include "search/Duplicates.h"
 #include "search/SearchPanel.h"
 #include "search/SearchQuery.h"
 #include "server/Requests.h"
@@ -42,38 +37,6 @@
 #include <QTimer>
 
 namespace walk {
-
-// The window as the program composes it, without its single-instance socket.
-struct Desk {
-    app::TAxGarvex window;
-    record::TRecordForm& form;
-    lists::PickLists pickLists; // goes before the window, with its handlers
-    economics::TEconomics economics;
-    photos::TPhotos photos;
-    followup::TFollowUp followUp;
-    search::TSearchPanel searchPanel; // goes before the window, with its handlers
-    search::TDuplicates duplicates;
-
-    explicit Desk(platform::Dialogs& dialogs)
-        : window(dialogs), form(record::AttachRecordForm(window)), pickLists(window),
-          economics(window, form, pickLists), photos(window, form), followUp(window, form, pickLists),
-          searchPanel(window), duplicates(window, searchPanel, form.Layout) {
-        window.Timer1->stop();
-        record::ConnectPickLists(form, pickLists);
-        searchPanel.Reload = [this] { form.Commands.JvXPBtnActualizeClick(); };
-        searchPanel.SaveChanges = [this] { return form.Commands.SaveChanges(); };
-        searchPanel.ConfirmLeave = [this](const QString& question, const QString& caption) {
-            return form.Commands.ConfirmLeave(question, caption);
-        };
-        followUp.Identity.setDblChange = [this](const QString& kind) { duplicates.setDblChange(kind); };
-        window.show();
-        window.activateWindow();
-        // Offscreen, the window becomes active at once; the keys typed then reach its fields.
-        const bool active = QTest::qWaitForWindowActive(&window, 2000);
-        Q_UNUSED(active);
-        window.Timer1Timer();
-    }
-};
 
 namespace {
 
@@ -147,15 +110,6 @@ record::TsDesc* descOf(record::RecordState& s, int sheet, const QString& field, 
     return nullptr;
 }
 
-bool reachable(const QWidget* w) {
-    return w && w->isVisible() && w->isEnabled();
-}
-
-// A click of the user: only on a button shown and enabled.
-void click(QAbstractButton* button) {
-    if (reachable(button)) button->click();
-}
-
 platform::MsgAnswer toMsg(Answer a) {
     switch (a) {
     case Answer::Yes:
@@ -169,6 +123,14 @@ platform::MsgAnswer toMsg(Answer a) {
 
 } // namespace
 
+bool reachable(const QWidget* w) {
+    return w && w->isVisible() && w->isEnabled();
+}
+
+void click(QAbstractButton* button) {
+    if (reachable(button)) button->click();
+}
+
 Session::Session(const Walk& walk) : m_walk(walk) {
     platform::SetClock([] { return QDateTime(QDate(2026, 11, 30), QTime(10, 0)); });
     qputenv("APPDATA", m_dir.path().toUtf8());
@@ -176,6 +138,7 @@ Session::Session(const Walk& walk) : m_walk(walk) {
     QDir().mkpath(m_dir.filePath("Garvex"));
     QDir().mkpath(m_dir.filePath("temp"));
     QDir().mkpath(m_dir.filePath("photos"));
+    WriteCamera(m_dir.filePath("camera"));
     m_db = m_dir.filePath("demo.sqlite");
     QFile::copy(DemoTemplate(), m_db);
     // Accounts on, as a dealership's server runs: the server knows the user and his rights.
@@ -218,13 +181,13 @@ void Session::writeIni(const Record& record) const {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
     const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(m_port);
     const bool customer = record.kind == u"CL";
-    const QString text = "[Options]\r\nHttpRoot=" + base + "\r\nBaseHRef=" + base +
-                         "\r\nidTVO=" + (customer ? QString() : record.id) +
-                         "\r\nidClient=" + (customer ? record.id : QString()) +
-                         "\r\nidTypeVO=" + QString::number(idTypeVO(record.kind)) +
-                         "\r\nidUser=" + m_walk.user +
-                         "\r\nUserConcession=MER\r\nUserSite=#\r\nURLImages=" + base +
-                         "voimages/\r\nServerToken=" + m_token + "\r\n";
+    const QString text =
+        "[Options]\r\nHttpRoot=" + base + "\r\nBaseHRef=" + base +
+        "\r\nidTVO=" + (customer ? QString() : record.id) +
+        "\r\nidClient=" + (customer ? record.id : QString()) +
+        "\r\nidTypeVO=" + QString::number(idTypeVO(record.kind)) + "\r\nidUser=" + m_walk.user +
+        "\r\nUserConcession=MER\r\nUserSite=#\r\nURLImages=" + base + "voimages/\r\nServerToken=" + m_token +
+        "\r\nPathImages=" + m_dir.filePath("camera") + "\r\n" + FtpIniLines();
     f.write(text.toLatin1());
 }
 
@@ -382,6 +345,9 @@ QString Session::protectedRows(const Record& record) const {
         dump("SELECT * FROM tVehicles WHERE idTVO=?");
         dump("SELECT * FROM [tVO - Frevo] WHERE idVO=(SELECT idVO FROM tVehicles WHERE idTVO=?) ORDER BY "
              "rowid");
+        out << ReadPhotoStore(m_db, photosDir(),
+                              one(m_db, "SELECT idVO FROM tVehicles WHERE idTVO=?", {record.id}))
+                   .Text();
     }
     return out.join(u'\n');
 }
@@ -587,6 +553,11 @@ void Session::act(const Step& step) {
         if (m_serverUp) return;
         startServer();
         return;
+    case Act::PhotoSend:
+    case Act::PhotoDefault:
+    case Act::PhotoDelete:
+        actPhoto(step);
+        return;
     }
 }
 
@@ -595,6 +566,7 @@ std::optional<Failure> Session::Run(const Step& step, int index) {
     const std::size_t boxes = m_dialogs.shown.size();
     QElapsedTimer timer;
     timer.start();
+    m_photo.reset();
     act(step);
     m_desk->window.Timer1Timer();
     QApplication::processEvents();
@@ -619,6 +591,7 @@ std::optional<Failure> Session::judge(const Step& step, int index, bool pendingB
             return fail("fiche verrouillée écrite",
                         m_walk.records[i].kind + " " + m_walk.records[i].id + " a changé dans la base");
     if (const auto wrong = wrongStoredValue()) return fail("valeur refusée enregistrée", *wrong);
+    if (const auto photo = judgePhotos(step)) return fail(photo->first, photo->second);
 
     const bool lit = w.JvXPBtnSave->isEnabled();
     const bool pending = anythingPending();

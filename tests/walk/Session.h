@@ -2,6 +2,7 @@
 // One run of a walk: a fresh copy of the demo database served on loopback, the window composed as
 // the program composes it (its timer stopped, the clock fixed), message boxes answered from the
 // step, and the judge that reads the database and the screen after each step.
+#include "Photos.h"
 #include "Walk.h"
 #include "platform/ScriptedDialogs.h"
 
@@ -14,8 +15,15 @@
 namespace webserver {
 class Server;
 }
+class QAbstractButton;
+class QWidget;
 
 namespace walk {
+
+// What a user can reach: a control shown and enabled.
+bool reachable(const QWidget* w);
+// A click of the user: only on a button shown and enabled.
+void click(QAbstractButton* button);
 
 struct Desk;
 
@@ -65,6 +73,12 @@ private:
     std::optional<QString> wrongStoredValue() const;
     bool anythingPending() const;
     QString journalText() const;
+    // The photo tab: its steps and what the judge holds of them.
+    bool showPhotoTab();
+    void actPhoto(const Step& step);
+    std::optional<std::pair<const char*, QString>> judgePhotos(const Step& step);
+    QString photosDir() const;
+    QString shownIdVO() const;
 
     const Walk& m_walk;
     QTemporaryDir m_dir;
@@ -86,6 +100,22 @@ private:
         std::set<QString> allowed;
     };
     std::map<QString, Typed> m_typed;
+    // A photo button the step clicked, with what was stored and shown before.
+    struct PhotoStep {
+        QString idVO; // of the vehicle shown
+        bool writable = false;
+        bool pending = false; // typed values waited to be saved
+        PhotoStore before;
+        QString defaultBefore;  // the vehicle's NomImage
+        QStringList listBefore; // the stored-photo list, in its order
+        QString selected;       // the stored photo the button acts on
+        std::size_t boxes = 0;  // message boxes shown before the click
+        bool blurOpened = false, blurStuck = false;
+        QString blurNotFresh;
+    };
+    std::optional<PhotoStep> m_photo;
+    // The vehicle whose transfer log the photo tab may still show; empty: none.
+    QString m_logVehicle;
 };
 
 } // namespace walk

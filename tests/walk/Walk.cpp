@@ -1,6 +1,7 @@
 #include "Walk.h"
 
 #include "Database.h"
+#include "Photos.h"
 #include "Session.h"
 #include "record/LineGrid.h"
 
@@ -52,6 +53,12 @@ const char* actName(Act a) {
         return "ServerDown";
     case Act::ServerUp:
         return "ServerUp";
+    case Act::PhotoSend:
+        return "PhotoSend";
+    case Act::PhotoDefault:
+        return "PhotoDefault";
+    case Act::PhotoDelete:
+        return "PhotoDelete";
     }
     return "?";
 }
@@ -109,6 +116,25 @@ Answer anyAnswer(std::mt19937& rng, bool cancel) {
     return k == 0 ? Answer::Yes : k == 1 ? Answer::No : Answer::Cancel;
 }
 
+// What a user does in the blurring window: one drag over the plate or about (now and then a mere
+// click, or past the photo's edge), a second one sometimes, the sliders and "Inverser".
+QString blurScript(std::mt19937& rng) {
+    QStringList script;
+    for (int drags = 1 + below(rng, 3) / 2; drags > 0; --drags) {
+        const int x = below(rng, 640), y = below(rng, 480);
+        const bool click = below(rng, 8) == 0;
+        const int dx = click ? 0 : below(rng, 241) - 120, dy = click ? 0 : below(rng, 121) - 30;
+        script << QStringLiteral("z %1 %2 %3 %4").arg(x).arg(y).arg(x + dx).arg(y + dy);
+        for (int k = below(rng, 4); k > 0; --k) {
+            const int which = below(rng, 3);
+            script << (which == 0   ? QStringLiteral("f %1").arg(2 + below(rng, 9))
+                       : which == 1 ? QStringLiteral("t %1").arg(1 + below(rng, 100))
+                                    : QStringLiteral("i"));
+        }
+    }
+    return script.join(u' ');
+}
+
 Step only(Act act) {
     Step step;
     step.act = act;
@@ -122,10 +148,12 @@ Step drawStep(std::mt19937& rng, const Session& session, int records) {
         int weight;
     };
     static const std::vector<Weighted> kWeights = {
-        {Act::Type, 40},   {Act::Choose, 6},    {Act::Tick, 2},    {Act::Save, 12},      {Act::New, 3},
-        {Act::Delete, 1},  {Act::Print, 3},     {Act::Margin, 2},  {Act::Reload, 4},     {Act::Tab, 10},
-        {Act::CtrlTab, 2}, {Act::Open, 8},      {Act::Restart, 3}, {Act::ServerDown, 1}, {Act::Cell, 12},
-        {Act::Icon, 4},    {Act::NewAction, 2}, {Act::Search, 4},  {Act::Result, 4}};
+        {Act::Type, 40},        {Act::Choose, 6},     {Act::Tick, 2},    {Act::Save, 12},
+        {Act::New, 3},          {Act::Delete, 1},     {Act::Print, 3},   {Act::Margin, 2},
+        {Act::Reload, 4},       {Act::Tab, 10},       {Act::CtrlTab, 2}, {Act::Open, 8},
+        {Act::Restart, 3},      {Act::ServerDown, 1}, {Act::Cell, 12},   {Act::Icon, 4},
+        {Act::NewAction, 2},    {Act::Search, 4},     {Act::Result, 4},  {Act::PhotoSend, 3},
+        {Act::PhotoDefault, 1}, {Act::PhotoDelete, 1}};
     if (!session.ServerRunning() && below(rng, 3) == 0) return only(Act::ServerUp);
     int total = 0;
     for (const Weighted& w : kWeights)
@@ -214,6 +242,18 @@ Step drawStep(std::mt19937& rng, const Session& session, int records) {
         return step;
     case Act::Restart:
         step.answer = anyAnswer(rng, false);
+        return step;
+    case Act::PhotoSend:
+        step.text = QString::fromLatin1(pick(rng, CameraFiles()).name);
+        step.sheet = below(rng, 2);
+        if (step.sheet == 1) {
+            step.field = blurScript(rng);
+            step.leave = below(rng, 4) != 0;
+        }
+        return step;
+    case Act::PhotoDefault:
+    case Act::PhotoDelete:
+        step.index = below(rng, 4);
         return step;
     default:
         return step;

@@ -31,6 +31,11 @@ enum class Act {
     Restart,    // the window killed and started again, its journal's question answered `answer`
     ServerDown, // the web server stopped
     ServerUp,   // and started again on its port
+    // On the photo tab (its tab clicked first when another is shown):
+    PhotoSend,    // the camera file `text` selected, then the send button; with `sheet` 1 the blur
+                  // button, `field` played in the blurring window, closed saving when `leave`
+    PhotoDefault, // the stored photo `index` selected, then the default-photo button
+    PhotoDelete,  // the stored photo `index` selected, then the delete button
 };
 
 enum class Answer { None, Yes, No, Cancel };
