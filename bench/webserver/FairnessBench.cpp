@@ -1,14 +1,15 @@
 // One user floods the statement slots while another dealership's desk goes on working: the
 // flooding user (MER) sends its heavy cross joins in parallel, each stopped by the time limit,
-// while a user of BOR sends ordinary searches, several at once, as a desk's screens do. Prints how
-// many of each were answered, refused ("Serveur occupé") or stopped, and the latency of the
-// ordinary ones. Accounts on, so that each request is its user's.
+// and during 3 of the 4 seconds they run a user of BOR sends ordinary searches, several at once, as a desk's
+// screens do. Prints how many of each were answered, refused ("Serveur occupé") or stopped, and
+// the latency of the ordinary ones. Accounts on, so that each request is its user's.
 //
-//   bench_webserver_fairness [HEAVY] [ORDINARY] [ORDINARY_AT_ONCE] [postgresql://... (an empty database)]
+//   bench_webserver_fairness [HEAVY] [SEARCHES_AT_ONCE] [postgresql://... (an empty database)]
 #include "webserver/Accounts.h"
 #include "webserver/Database.h"
 #include "webserver/DemoLoader.h"
 #include "webserver/Server.h"
+#include "webserver/Text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -47,7 +48,7 @@ std::string outcome(const httplib::Result& r) {
     const auto from = r->body.find("<LogItem>");
     if (from == std::string::npos) return r->status == 200 ? "répondue" : "HTTP " + std::to_string(r->status);
     const std::string item = r->body.substr(from + 9, r->body.find("</LogItem>", from) - from - 9);
-    return item.substr(0, item.find(" :"));
+    return webserver::utf8FromWin1252(item.substr(0, item.find(" :")));
 }
 
 struct Tally {
@@ -81,9 +82,8 @@ httplib::Result ask(int port, const std::string& token, const std::string& path)
 
 int main(int argc, char** argv) {
     const int heavy = argc > 1 ? std::stoi(argv[1]) : 6;
-    const int ordinary = argc > 2 ? std::stoi(argv[2]) : 24;
-    const int atOnce = argc > 3 ? std::stoi(argv[3]) : 3;
-    const std::string postgres = argc > 4 ? argv[4] : "";
+    const int atOnce = argc > 2 ? std::stoi(argv[2]) : 3;
+    const std::string postgres = argc > 3 ? argv[3] : "";
 
     const auto dir = std::filesystem::temp_directory_path() / "garvex-bench-fairness";
     std::filesystem::remove_all(dir);
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
 
     Tally heavyTally, ordinaryTally;
     const auto timed = [port](Tally& tally, const std::string& token, const std::string& path) {
-        const Clock::time_point start = Clock::now();
+        const Clock::time_point start = Clock::now(), end = start + std::chrono::seconds(3);
         const httplib::Result r = ask(port, token, path);
         tally.add(outcome(r), std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     };
@@ -124,12 +124,11 @@ int main(int argc, char** argv) {
         flood.emplace_back(timed, std::ref(heavyTally), flooder, cross);
     // The flood has its slots before the desk's searches come.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const Clock::time_point start = Clock::now();
-    std::atomic<int> next{0};
+    const Clock::time_point start = Clock::now(), end = start + std::chrono::seconds(3);
     std::vector<std::thread> screens;
     for (int s = 0; s < atOnce; ++s)
         screens.emplace_back([&] {
-            while (next++ < ordinary)
+            while (Clock::now() < end)
                 timed(ordinaryTally, desk, search);
         });
     for (std::thread& t : screens)
@@ -139,12 +138,12 @@ int main(int argc, char** argv) {
         t.join();
     server.stop();
 
-    std::printf("Partage des instructions SQL (%s) : %d jointures lourdes d'un utilisateur de MER en parallèle, "
-                "%d recherches d'un utilisateur de BOR, %d à la fois\n",
-                postgres.empty() ? "SQLite" : "PostgreSQL", heavy, ordinary, atOnce);
+    std::printf("Partage des instructions SQL (%s) : %d jointures lourdes d'un utilisateur de MER en parallèle ; "
+                "pendant 3 s de leurs 4, des recherches d'un utilisateur de BOR, %d à la fois\n",
+                postgres.empty() ? "SQLite" : "PostgreSQL", heavy, atOnce);
     heavyTally.print("jointures lourdes (MER)");
     ordinaryTally.print("recherches (BOR)");
-    std::printf("recherches de BOR faites en %.1f s\n", ordinarySeconds);
+    std::printf("recherches de BOR pendant %.1f s\n", ordinarySeconds);
     std::filesystem::remove_all(dir);
     return 0;
 }
