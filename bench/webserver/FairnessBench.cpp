@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
 
     Tally heavyTally, ordinaryTally;
     const auto timed = [port](Tally& tally, const std::string& token, const std::string& path) {
-        const Clock::time_point start = Clock::now(), end = start + std::chrono::seconds(3);
+        const Clock::time_point start = Clock::now();
         const httplib::Result r = ask(port, token, path);
         tally.add(outcome(r), std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     };
