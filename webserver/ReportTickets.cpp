@@ -12,11 +12,13 @@ void ReportTickets::drop(Order::iterator ticket) {
 ReportTickets::Issued ReportTickets::issue(const std::string& select, const std::string& name,
                                            const accounts::Account& account) {
     if (select.size() > m_bounds.selectBytes)
-        return {{}, "Fiche refusée : la sélection (rptSelect) dépasse " + std::to_string(m_bounds.selectBytes) +
-                        " caractères ; la fiche s'imprime depuis le poste"};
+        return {{},
+                "Fiche refusée : la sélection (rptSelect) dépasse " + std::to_string(m_bounds.selectBytes) +
+                    " caractères ; la fiche s'imprime depuis le poste"};
     if (name.size() > m_bounds.nameBytes)
-        return {{}, "Fiche refusée : le nom de la fiche (rptName) dépasse " + std::to_string(m_bounds.nameBytes) +
-                        " caractères ; la fiche s'imprime depuis le poste"};
+        return {{},
+                "Fiche refusée : le nom de la fiche (rptName) dépasse " + std::to_string(m_bounds.nameBytes) +
+                    " caractères ; la fiche s'imprime depuis le poste"};
     const std::string id = accounts::randomHex(24);
     const auto now = std::chrono::steady_clock::now();
     std::lock_guard lock(m_mutex);
@@ -37,7 +39,8 @@ std::optional<accounts::Account> ReportTickets::redeem(const std::string& ticket
     if (it == m_byId.end()) return std::nullopt;
     const Ticket t = *it->second;
     drop(it->second);
-    if (t.until < std::chrono::steady_clock::now() || t.select != select || t.name != name) return std::nullopt;
+    if (t.until < std::chrono::steady_clock::now() || t.select != select || t.name != name)
+        return std::nullopt;
     return t.account;
 }
 

@@ -27,7 +27,8 @@ struct TicketBounds {
 
 class ReportTickets {
 public:
-    explicit ReportTickets(std::chrono::seconds lifetime = std::chrono::seconds(120), TicketBounds bounds = {})
+    explicit ReportTickets(std::chrono::seconds lifetime = std::chrono::seconds(120),
+                           TicketBounds bounds = {})
         : m_lifetime(lifetime), m_bounds(bounds) {}
 
     // The ticket, or the French reason none is given.

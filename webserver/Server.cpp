@@ -127,8 +127,10 @@ struct Server::Impl {
 
     // A client statement runs only in a free slot within its user's share; without one it is
     // refused. Without accounts the client's address stands for its user and dealership.
-    std::string limited(const httplib::Request& req, const Requester& who, const std::function<std::string()>& run) {
-        const SlotHolder holder = who ? SlotHolder{who->user, who->dealership} : SlotHolder{req.remote_addr, req.remote_addr};
+    std::string limited(const httplib::Request& req, const Requester& who,
+                        const std::function<std::string()>& run) {
+        const SlotHolder holder =
+            who ? SlotHolder{who->user, who->dealership} : SlotHolder{req.remote_addr, req.remote_addr};
         const auto slot = slots->take(holder, options.limits.slotWait);
         if (const auto* busy = std::get_if<std::string>(&slot)) return logItemsAnswer({*busy});
         return run();

@@ -11,7 +11,8 @@ StatementSlots::StatementSlots(Shares shares) : m_shares(shares) {
     m_shares.perUser = std::clamp<std::size_t>(m_shares.perUser, 1, m_shares.perDealership);
 }
 
-std::size_t StatementSlots::held(const std::map<std::string, std::size_t>& counts, const std::string& key) const {
+std::size_t StatementSlots::held(const std::map<std::string, std::size_t>& counts,
+                                 const std::string& key) const {
     const auto it = counts.find(key);
     return it == counts.end() ? 0 : it->second;
 }
@@ -23,7 +24,8 @@ bool StatementSlots::mayTake(const SlotHolder& holder) const {
 
 bool StatementSlots::ahead(const Waiter& a, const Waiter& b) const {
     const auto rank = [this](const Waiter& w) {
-        return std::tuple(held(m_byUser, w.holder->user), held(m_byDealership, w.holder->dealership), w.arrival);
+        return std::tuple(held(m_byUser, w.holder->user), held(m_byDealership, w.holder->dealership),
+                          w.arrival);
     };
     return rank(a) < rank(b);
 }
@@ -37,10 +39,13 @@ bool StatementSlots::turnOf(const Waiter& waiter) const {
 }
 
 std::string StatementSlots::refusal(const SlotHolder& holder) const {
-    const auto count = [](std::size_t n) { return std::to_string(n) + " instruction" + (n > 1 ? "s" : "") + " SQL"; };
+    const auto count = [](std::size_t n) {
+        return std::to_string(n) + " instruction" + (n > 1 ? "s" : "") + " SQL";
+    };
     if (held(m_byUser, holder.user) >= m_shares.perUser)
         return "Serveur occupé : vous avez déjà " + count(m_shares.perUser) +
-               " en cours, le plus qu'un utilisateur peut en avoir à la fois ; réessayer quand elles seront finies";
+               " en cours, le plus qu'un utilisateur peut en avoir à la fois ; réessayer quand elles seront "
+               "finies";
     if (held(m_byDealership, holder.dealership) >= m_shares.perDealership)
         return "Serveur occupé : votre concession a déjà " + count(m_shares.perDealership) +
                " en cours, le plus qu'une concession peut en avoir à la fois ; réessayer dans un instant";
@@ -48,7 +53,7 @@ std::string StatementSlots::refusal(const SlotHolder& holder) const {
 }
 
 std::variant<StatementSlots::Hold, std::string> StatementSlots::take(const SlotHolder& holder,
-                                                                    std::chrono::milliseconds wait) {
+                                                                     std::chrono::milliseconds wait) {
     std::unique_lock lock(m_mutex);
     const auto me = m_waiting.insert(m_waiting.end(), Waiter{&holder, m_arrivals++});
     const bool turn = m_changed.wait_for(lock, wait, [&] { return turnOf(*me); });
@@ -70,7 +75,8 @@ void StatementSlots::release(const SlotHolder& holder) {
     {
         std::lock_guard lock(m_mutex);
         --m_busy;
-        for (auto [counts, key] : {std::pair{&m_byUser, &holder.user}, std::pair{&m_byDealership, &holder.dealership}})
+        for (auto [counts, key] :
+             {std::pair{&m_byUser, &holder.user}, std::pair{&m_byDealership, &holder.dealership}})
             if (const auto it = counts->find(*key); --it->second == 0) counts->erase(it);
     }
     m_changed.notify_all();

@@ -107,11 +107,12 @@ int main(int argc, char** argv) {
     const int port = server.start(options);
 
     // Four copies of the customers joined: far more rows than the time limit lets it count.
-    const std::string cross = "/AxQuery?XMLC_OutputFormat=XML&UserID=1000001&SQL=" +
-                              encoded("SELECT count(*) AS n FROM tClients a, tClients b, tClients c, tClients d");
-    const std::string search =
-        "/AxQuery?XMLC_OutputFormat=XML&UserID=2000001&MaxRows=50&SQL=" +
-        encoded("SELECT idTVO, NVO, InfoMarque, InfoModele, PrixVente FROM tVehicles WHERE NVO >= 5000 ORDER BY NVO");
+    const std::string cross =
+        "/AxQuery?XMLC_OutputFormat=XML&UserID=1000001&SQL=" +
+        encoded("SELECT count(*) AS n FROM tClients a, tClients b, tClients c, tClients d");
+    const std::string search = "/AxQuery?XMLC_OutputFormat=XML&UserID=2000001&MaxRows=50&SQL=" +
+                               encoded("SELECT idTVO, NVO, InfoMarque, InfoModele, PrixVente FROM tVehicles "
+                                       "WHERE NVO >= 5000 ORDER BY NVO");
 
     Tally heavyTally, ordinaryTally;
     const auto timed = [port](Tally& tally, const std::string& token, const std::string& path) {
@@ -138,9 +139,10 @@ int main(int argc, char** argv) {
         t.join();
     server.stop();
 
-    std::printf("Partage des instructions SQL (%s) : %d jointures lourdes d'un utilisateur de MER en parallèle ; "
-                "pendant 3 s de leurs 4, des recherches d'un utilisateur de BOR, %d à la fois\n",
-                postgres.empty() ? "SQLite" : "PostgreSQL", heavy, atOnce);
+    std::printf(
+        "Partage des instructions SQL (%s) : %d jointures lourdes d'un utilisateur de MER en parallèle ; "
+        "pendant 3 s de leurs 4, des recherches d'un utilisateur de BOR, %d à la fois\n",
+        postgres.empty() ? "SQLite" : "PostgreSQL", heavy, atOnce);
     heavyTally.print("jointures lourdes (MER)");
     ordinaryTally.print("recherches (BOR)");
     std::printf("recherches de BOR pendant %.1f s\n", ordinarySeconds);

@@ -1,9 +1,9 @@
 // The tickets of printed sheets keep little: a selection and a name no longer than the desk's,
 // a few per user (a new one drops the user's oldest), and a bounded total.
-#include "WebServerFixture.h"
-
-#include "webserver/Accounts.h"
 #include "webserver/ReportTickets.h"
+
+#include "WebServerFixture.h"
+#include "webserver/Accounts.h"
 
 namespace webserver::test {
 namespace {
@@ -20,7 +20,9 @@ protected:
         Database db(m_dbPath, {});
         return accounts::issueToken(db, user);
     }
-    std::string sheet() const { return "rptSelect=idVO=" + m_vehicle + "&rptName=VO%20-%20Fiche%20Commerciale"; }
+    std::string sheet() const {
+        return "rptSelect=idVO=" + m_vehicle + "&rptName=VO%20-%20Fiche%20Commerciale";
+    }
     // A ticket the desk of `token` asks for, for the vehicle's commercial sheet.
     std::string ticketFor(const std::string& token) {
         auto res = m_http->Get("/AxReportTicket?XMLC_OutputFormat=XML&" + sheet(),
@@ -55,8 +57,9 @@ TEST_P(Tickets, ASelectionOrNameLongerThanTheDesksIsRefusedInFrench) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.select.substr(0, 40) + " / " + c.name.substr(0, 40));
         // Posted as a multipart form, which carries a parameter of any length.
-        auto res = m_http->Post("/AxReportTicket", httplib::MultipartFormDataItems{{"rptSelect", c.select, "", ""},
-                                                                                  {"rptName", c.name, "", ""}});
+        auto res =
+            m_http->Post("/AxReportTicket", httplib::MultipartFormDataItems{{"rptSelect", c.select, "", ""},
+                                                                            {"rptName", c.name, "", ""}});
         ASSERT_TRUE(res);
         const server::TXml answer = reader(res->body);
         if (c.refusal) {

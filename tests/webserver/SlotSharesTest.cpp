@@ -3,7 +3,6 @@
 // dealership's desk is answered meanwhile. Statements are held in their slots by another writer of
 // the database, so what runs at once is known without timing anything.
 #include "WebServerFixture.h"
-
 #include "webserver/Accounts.h"
 #include "webserver/StatementSlots.h"
 
@@ -22,14 +21,15 @@ bool ready(const Pending& p) {
 }
 
 std::size_t stillWaiting(const std::vector<Pending>& pending) {
-    return static_cast<std::size_t>(
-        std::count_if(pending.begin(), pending.end(), [](const Pending& p) { return p.valid() && !ready(p); }));
+    return static_cast<std::size_t>(std::count_if(pending.begin(), pending.end(),
+                                                  [](const Pending& p) { return p.valid() && !ready(p); }));
 }
 
 // Waits until `count` of the pending answers are in (a minute at most, so that a fault fails the
 // test instead of hanging it); the answers in, in order of the requests.
 std::vector<std::string> firstAnswers(std::vector<Pending>& pending, std::size_t count) {
-    for (int round = 0; round < 6000 && std::count_if(pending.begin(), pending.end(), ready) < long(count); ++round)
+    for (int round = 0; round < 6000 && std::count_if(pending.begin(), pending.end(), ready) < long(count);
+         ++round)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::vector<std::string> answers;
     for (Pending& p : pending)
@@ -66,22 +66,25 @@ protected:
     // An update of one of the dealership's customers, which waits in its slot for the other writer.
     Pending heldUpdate(const std::string& token, const std::string& concession, const std::string& value,
                        const std::string& from = "127.0.0.1") {
-        const std::string client = scalar("SELECT min(idClient) FROM tClients WHERE Concession='" + concession + "'");
-        const std::string path = "/AxUpdate?XMLC_OutputFormat=XML&SQLExecute=Update tClients set CliNom='" + value +
-                                 "' where (idClient=" + client + ")&idClient=";
+        const std::string client =
+            scalar("SELECT min(idClient) FROM tClients WHERE Concession='" + concession + "'");
+        const std::string path = "/AxUpdate?XMLC_OutputFormat=XML&SQLExecute=Update tClients set CliNom='" +
+                                 value + "' where (idClient=" + client + ")&idClient=";
         return std::async(std::launch::async, ask, m_port, token, path, from);
     }
     // A search of the desk's vehicles: the number it reads, or its warning.
     std::string search(const std::string& token, const std::string& from = "127.0.0.1") {
         const std::string answer =
-            ask(m_port, token, "/AxQuery?XMLC_OutputFormat=XML&SQL=select count(*) as n from tVehicles&idClient=", from);
+            ask(m_port, token,
+                "/AxQuery?XMLC_OutputFormat=XML&SQL=select count(*) as n from tVehicles&idClient=", from);
         const QString said = warning(reader(answer));
         return said.isEmpty() ? child(reader(answer), "AXQuery", "n").toStdString() : said.toStdString();
     }
 };
 
 TEST_P(SlotShares, AFloodingUserHoldsItsShareWhileAnotherDealershipIsAnswered) {
-    const std::string flooder = tokenOf("1000001"), colleague = tokenOf("1000002"), neighbour = tokenOf("1000003");
+    const std::string flooder = tokenOf("1000001"), colleague = tokenOf("1000002"),
+                      neighbour = tokenOf("1000003");
     const std::string desk = tokenOf("2000001");
     const std::string borVehicles = scalar("SELECT count(*) FROM tVehicles WHERE Concession='BOR'");
     std::vector<Pending> flood, dealership;
@@ -93,7 +96,8 @@ TEST_P(SlotShares, AFloodingUserHoldsItsShareWhileAnotherDealershipIsAnswered) {
     const std::vector<std::string> beyondShare = firstAnswers(flood, 4);
     EXPECT_EQ(beyondShare.size(), 4u);
     for (const std::string& refused : beyondShare)
-        EXPECT_TRUE(warning(reader(refused)).startsWith("Serveur occupé : vous avez déjà 2 instructions SQL en cours"))
+        EXPECT_TRUE(warning(reader(refused))
+                        .startsWith("Serveur occupé : vous avez déjà 2 instructions SQL en cours"))
             << refused;
     EXPECT_EQ(stillWaiting(flood), 2u);
     for (int i = 0; i < 11; ++i)
@@ -104,7 +108,8 @@ TEST_P(SlotShares, AFloodingUserHoldsItsShareWhileAnotherDealershipIsAnswered) {
     dealership.push_back(heldUpdate(neighbour, "MER", "VOISIN"));
     const std::vector<std::string> refused = firstAnswers(dealership, 1);
     ASSERT_EQ(refused.size(), 1u);
-    EXPECT_TRUE(warning(reader(refused[0])).startsWith("Serveur occupé : votre concession a déjà 3 instructions SQL"))
+    EXPECT_TRUE(
+        warning(reader(refused[0])).startsWith("Serveur occupé : votre concession a déjà 3 instructions SQL"))
         << refused[0];
     EXPECT_EQ(stillWaiting(dealership), 1u);
     // The last slot is the other dealership's.
@@ -158,9 +163,8 @@ TEST(StatementSlotsQueue, AFreedSlotGoesToTheUserHoldingFewer) {
     StatementSlots queue({2, 2, 2});
     const SlotHolder heavy{"1000001", "MER"}, light{"2000001", "BOR"};
     const auto hold = [&queue](const SlotHolder& who) {
-        return std::async(std::launch::async, [&queue, who] {
-            return queue.take(who, std::chrono::seconds(30));
-        });
+        return std::async(std::launch::async,
+                          [&queue, who] { return queue.take(who, std::chrono::seconds(30)); });
     };
     auto first = queue.take(heavy, std::chrono::milliseconds(0));
     auto second = queue.take(heavy, std::chrono::milliseconds(0));
