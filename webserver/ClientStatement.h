@@ -27,6 +27,10 @@ struct SqlLimits {
     // waits this long for a free slot before it is refused.
     std::size_t statementsAtOnce = 4;
     std::chrono::milliseconds slotWait{1000};
+    // Of those, the most one user and one dealership hold at once: another dealership always
+    // finds a slot, another user of the same one too.
+    std::size_t statementsPerUser = 2;
+    std::size_t statementsPerDealership = 3;
 };
 
 // Refuses an answer that has grown past the limit, before it grows further.

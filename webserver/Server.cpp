@@ -126,13 +126,14 @@ struct Server::Impl {
         if (options.onRequest) options.onRequest(script, params);
     }
 
-    // A client statement runs only in a free slot; without one it is refused.
-    std::string limited(const std::function<std::string()>& run) {
-        const auto slot = slots->take(options.limits.slotWait);
-        if (!slot)
-            return logItemsAnswer({"Serveur occupé : déjà " +
-                                   std::to_string(options.limits.statementsAtOnce) +
-                                   " instructions SQL en cours ; réessayer dans un instant"});
+    // A client statement runs only in a free slot within its user's share; without one it is
+    // refused. Without accounts the client's address stands for its user and dealership.
+    std::string limited(const httplib::Request& req, const Requester& who,
+                        const std::function<std::string()>& run) {
+        const SlotHolder holder =
+            who ? SlotHolder{who->user, who->dealership} : SlotHolder{req.remote_addr, req.remote_addr};
+        const auto slot = slots->take(holder, options.limits.slotWait);
+        if (const auto* busy = std::get_if<std::string>(&slot)) return logItemsAnswer({*busy});
         return run();
     }
 
@@ -175,22 +176,22 @@ struct Server::Impl {
                    return runAxInfoStruct(*db, concessionOf(r.params, who));
                });
         script("AxInfoEquip", Access::Read,
-               [this](const httplib::Request&, const Request& r, const Requester& who) {
-                   return limited([&] {
+               [this](const httplib::Request& req, const Request& r, const Requester& who) {
+                   return limited(req, who, [&] {
                        return runAxInfoEquip(*db, concessionOf(r.params, who),
                                              param(r.params, "WHERE_CLAUSE"), options.limits, who);
                    });
                });
         script("AxQuery", Access::Read,
-               [this](const httplib::Request&, const Request& r, const Requester& who) {
-                   return limited([&] {
+               [this](const httplib::Request& req, const Request& r, const Requester& who) {
+                   return limited(req, who, [&] {
                        return runAxQuery(*db, param(r.params, "SQL"), r.fromForm, param(r.params, "MaxRows"),
                                          options.limits, who);
                    });
                });
         script("AxUpdate", Access::Write,
-               [this](const httplib::Request&, const Request& r, const Requester& who) {
-                   return limited([&] {
+               [this](const httplib::Request& req, const Request& r, const Requester& who) {
+                   return limited(req, who, [&] {
                        return runAxUpdate(*db, param(r.params, "SQLExecute"), r.fromForm, options.limits,
                                           who);
                    });
@@ -198,7 +199,7 @@ struct Server::Impl {
         // Posted, it may carry a photo's files.
         script("AxInsert", Access::Write,
                [this](const httplib::Request& req, const Request& r, const Requester& who) {
-                   return limited([&] {
+                   return limited(req, who, [&] {
                        return req.method == "POST" ? insertWithPhotos(req, r, who)
                                                    : runAxInsert(*db, param(r.params, "SQLExecute"), false,
                                                                  options.limits, who);
@@ -218,9 +219,10 @@ struct Server::Impl {
         // With accounts on, the browser's sheet needs a ticket the desk asked for with its token.
         script("AxReportTicket", Access::Read,
                [this](const httplib::Request&, const Request& r, const Requester& who) {
-                   return singleValueAnswer("OutParams", "Ticket",
-                                            tickets.issue(param(r.params, "rptSelect"), reportName(r.params),
-                                                          who.value_or(accounts::Account{})));
+                   const auto issued = tickets.issue(param(r.params, "rptSelect"), reportName(r.params),
+                                                     who.value_or(accounts::Account{}));
+                   if (!issued.refusal.empty()) return logItemsAnswer({issued.refusal});
+                   return singleValueAnswer("OutParams", "Ticket", issued.ticket);
                });
         // The browser holds no token: with accounts on, the ticket is its account.
         http->Get(scriptPattern("ReportPDF"), [this](const httplib::Request& req, httplib::Response& res) {
@@ -344,7 +346,8 @@ int Server::start(const ServerOptions& options) {
     }
     d->photos = std::make_unique<PhotoStore>(options.photosDir);
     d->photos->setStepHook(options.onPhotoStep);
-    d->slots = std::make_unique<StatementSlots>(options.limits.statementsAtOnce);
+    d->slots = std::make_unique<StatementSlots>(StatementSlots::Shares{
+        options.limits.statementsAtOnce, options.limits.statementsPerUser, options.limits.statementsPerDealership});
     if (options.certFile.empty()) {
         d->http = std::make_unique<httplib::Server>();
     } else {
