@@ -11,6 +11,7 @@
 #include <functional>
 #include <jpeglib.h>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace webserver::test {
@@ -178,6 +179,27 @@ TEST_P(PhotoUpload, APictureIsDecodedWholeBeforeItIsPublished) {
         EXPECT_EQ(fingerprint(), rowsBefore);
         EXPECT_TRUE(folder() == filesBefore);
     }
+}
+
+TEST_P(PhotoUpload, TwoDesksSendingTheSamePhotoAtOnceStoreOneOfThem) {
+    const std::string name = "M0041001-20", sql = photoLinkSql(41001, 20, name);
+    const std::string bigs[] = {m_big, demo::makeJpeg(640, 480, {30, 30, 200}, 6)};
+    QString answers[2];
+    std::vector<std::thread> desks;
+    for (int i = 0; i < 2; ++i)
+        desks.emplace_back([&, i] {
+            httplib::Client desk("127.0.0.1", m_port);
+            desk.set_read_timeout(10, 0);
+            auto res = desk.Post("/garvex/AxInsert", photoForm(name, bigs[i], m_mini, sql));
+            answers[i] = res ? warning(reader(res->body)) : "pas de réponse";
+        });
+    for (auto& d : desks)
+        d.join();
+    const int winner = answers[0].isEmpty() ? 0 : 1;
+    EXPECT_EQ(answers[winner], "");
+    EXPECT_TRUE(answers[1 - winner].contains("est déjà enregistré")) << answers[1 - winner].toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM [tVO - Liens Images] WHERE NomImage='" + name + "'"), "1");
+    EXPECT_TRUE(fileBytes(std::filesystem::path(m_photos) / (name + ".jpg")) == bigs[winner]);
 }
 
 // Room for what the fuller of the two dealerships holds now, and one more photo.
