@@ -22,6 +22,7 @@ void writeSynced(const std::filesystem::path& file, std::string_view bytes, cons
     while (!error && !bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno != EINTR) error = errno;
+        if (written == 0) error = ENOSPC; // no progress: never loop on it
         if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     if (!error && ::fsync(fd) != 0) error = errno;
