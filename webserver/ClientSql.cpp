@@ -56,6 +56,7 @@ WriteResult write(Database& db, const sql::Statement& st, const Confinement& rul
     auto conn = db.acquire();
     Transaction tx(*conn);
     WriteResult result;
+    long long rowKey = 0; // the inserted row's own key, whichever column :NewID filled
     {
         std::vector<std::pair<const sql::NewIdSlot*, long long>> ids;
         for (const auto& slot : st.newIds)
@@ -79,6 +80,7 @@ WriteResult write(Database& db, const sql::Statement& st, const Confinement& rul
         // whatever an earlier statement on this pooled connection inserted.
         if (st.newIds.empty() && st.kind == StatementKind::Insert && result.changes > 0)
             result.newId = stmt->insertedKey();
+        if (st.kind == StatementKind::Insert && result.changes > 0) rowKey = stmt->insertedKey();
         if (st.kind == StatementKind::Insert && !dealership.empty())
             if (const std::string check = sql::insertedRowCheck(st.table, db.dialect()); !check.empty()) {
                 const long long key = result.newId ? result.newId : stmt->insertedKey();
@@ -91,7 +93,7 @@ WriteResult write(Database& db, const sql::Statement& st, const Confinement& rul
     }
     const auto commit = [&tx] { tx.commit(); };
     if (aroundCommit)
-        aroundCommit(commit);
+        aroundCommit(InsertedRow{*conn, st.table, rowKey, result.changes}, commit);
     else
         commit();
     return result;

@@ -22,10 +22,17 @@ std::string runAxQuery(Database& db, std::string_view sql, bool fromForm, std::s
                        const SqlLimits& limits, const std::optional<accounts::Account>& account = std::nullopt);
 std::string runAxUpdate(Database& db, std::string_view sql, bool fromForm, const SqlLimits& limits,
                         const std::optional<accounts::Account>& account = std::nullopt);
-// Called inside the write transaction once the statement has run, with the commit to call: what
-// goes with the rows outside the database (the photo files) is put in place around it, and undone
-// when the commit fails. Whatever it throws rolls the statement back.
-using AroundCommit = std::function<void(const std::function<void()>& commit)>;
+// The row an INSERT put in, its transaction still open on `conn`.
+struct InsertedRow {
+    Connection& conn;
+    const std::string& table; // as the statement names it, without brackets
+    long long key;  // of the last row it inserted
+    long long rows; // how many it inserted
+};
+// Called inside the write transaction once the statement has run, with its row and the commit to
+// call: what goes with the row outside the database (the photo files) is put in place around it,
+// and undone when the commit fails. Whatever it throws rolls the statement back.
+using AroundCommit = std::function<void(const InsertedRow& row, const std::function<void()>& commit)>;
 // An INSERT that inserted no row is refused: the answer's NewID is always this statement's row.
 std::string runAxInsert(Database& db, std::string_view sql, bool fromForm, const SqlLimits& limits,
                         const std::optional<accounts::Account>& account = std::nullopt, const AroundCommit& aroundCommit = {});

@@ -1,6 +1,7 @@
 #include "webserver/DemoGenerator.h"
 
 #include "webserver/PhotoGenerator.h"
+#include "webserver/PhotoLink.h"
 #include "webserver/Text.h"
 
 #include <sqlite3.h>
@@ -390,8 +391,7 @@ private:
         if (i % 3 != 0) return;
         std::string first;
         for (int k = 1, n = 1 + m_rng.below(3); k <= n; ++k) {
-            char name[32];
-            std::snprintf(name, sizeof name, "%c%07lld-%02d", d.code[0], idVO, k);
+            const std::string name = photoName(d.code[0], idVO, k);
             if (first.empty()) first = name;
             insert(m_c, "[tVO - Liens Images]", {{"idVO", std::to_string(idVO)}, {"NumImage", std::to_string(k)},
                                                   {"NomImage", name}, {"DateImage", isoDate(entry + k) + " 10:0" + std::to_string(k) + ":00"}});

@@ -1,10 +1,47 @@
 #include "webserver/PhotoStore.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace webserver {
+namespace {
+
+std::string systemFault(int error) {
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG) return "le disque du serveur est plein";
+    return "erreur système " + std::to_string(error);
+}
+
+// The whole file on the disk, or std::runtime_error: a full disk shows at write() or at fsync().
+void writeSynced(const std::filesystem::path& file, std::string_view bytes, const std::string& name) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int error = fd < 0 ? errno : 0;
+    while (!error && !bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno != EINTR) error = errno;
+        if (written == 0) error = ENOSPC; // no progress: never loop on it
+        if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (fd >= 0 && ::close(fd) != 0 && !error) error = errno;
+    if (error)
+        throw std::runtime_error("Impossible d'écrire la photo " + name + " : " + systemFault(error) +
+                                 " ; rien n'a été enregistré");
+}
+
+// The renames on the disk too, before the link row commits.
+void syncFolder(const std::filesystem::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int error = fd < 0 || ::fsync(fd) != 0 ? errno : 0;
+    if (fd >= 0) ::close(fd);
+    if (error)
+        throw std::runtime_error("Impossible d'enregistrer les photos dans " + dir.string() + " : " + systemFault(error));
+}
+
+} // namespace
 
 PhotoStore::PhotoStore(std::filesystem::path dir) : m_dir(std::move(dir)) {}
 
@@ -28,18 +65,6 @@ std::optional<std::string> PhotoStore::read(std::string_view name) const {
     return bytes.str();
 }
 
-std::string PhotoStore::check(const Upload& upload, std::size_t maxBytes) {
-    if (!validName(upload.name))
-        return "Nom de fichier photo refusé : \"" + upload.name + "\" (lettres, chiffres, - et _ suivis de .jpg)";
-    if (upload.bytes.empty()) return "Fichier photo vide : " + upload.name;
-    if (upload.bytes.size() > maxBytes)
-        return "Fichier photo trop gros : " + upload.name + " (" + std::to_string(upload.bytes.size()) + " octets)";
-    if (upload.bytes.size() < 3 || static_cast<unsigned char>(upload.bytes[0]) != 0xFF ||
-        static_cast<unsigned char>(upload.bytes[1]) != 0xD8 || static_cast<unsigned char>(upload.bytes[2]) != 0xFF)
-        return "Le fichier " + upload.name + " n'est pas une image JPEG";
-    return {};
-}
-
 void PhotoStore::rename(const std::filesystem::path& from, const std::filesystem::path& to,
                         std::string_view step) const {
     if (m_step) m_step(step);
@@ -52,10 +77,7 @@ PhotoStore::Placement PhotoStore::place(const std::vector<Upload>& uploads) cons
     std::filesystem::create_directories(m_dir, ec);
     for (const auto& u : uploads) {
         placement.m_temporary.push_back(m_dir / ("." + u.name + ".part"));
-        std::ofstream out(placement.m_temporary.back(), std::ios::binary | std::ios::trunc);
-        out.write(u.bytes.data(), static_cast<std::streamsize>(u.bytes.size()));
-        if (!out.flush())
-            throw std::runtime_error("Impossible d'écrire la photo " + u.name + " dans " + m_dir.string());
+        writeSynced(placement.m_temporary.back(), u.bytes, u.name);
     }
     for (std::size_t i = 0; i < uploads.size(); ++i) {
         const std::string& name = uploads[i].name;
@@ -72,6 +94,7 @@ PhotoStore::Placement PhotoStore::place(const std::vector<Upload>& uploads) cons
             throw std::runtime_error("Impossible d'enregistrer la photo " + name + " : " + e.what());
         }
     }
+    syncFolder(m_dir);
     return placement;
 }
 

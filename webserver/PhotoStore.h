@@ -3,6 +3,7 @@
 // its photo links.
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,6 @@ public:
         std::string name;
         std::string bytes;
     };
-    // Empty when the upload is acceptable, else the French reason.
-    static std::string check(const Upload& upload, std::size_t maxBytes);
     // The files of one upload put in place, with the files they replaced set aside: kept when the
     // link row commits, undone otherwise. Only the store makes one.
     class Placement {
@@ -47,10 +46,13 @@ public:
         std::vector<std::filesystem::path> m_temporary;
         bool m_kept = false;
     };
-    // Writes every file under a temporary name, then renames each into place, an existing file of
-    // that name first renamed aside. On any failure everything is undone and std::runtime_error
-    // says why in French.
+    // Writes every file under a temporary name and syncs it to the disk, then renames each into
+    // place, an existing file of that name first renamed aside, and syncs the folder. On any
+    // failure (a full disk among them) everything is undone and std::runtime_error says why in
+    // French.
     Placement place(const std::vector<Upload>& uploads) const;
+    // Held by one upload at a time, from its quota's count to its commit.
+    std::mutex& publishing() { return m_publishing; }
 
     // Called with the name of each rename ("rename NAME.jpg"): a test makes one fail by throwing.
     // Unset in production.
@@ -64,6 +66,7 @@ private:
                 std::string_view step) const;
     std::filesystem::path m_dir;
     StepHook m_step;
+    std::mutex m_publishing;
 };
 
 } // namespace webserver

@@ -176,7 +176,7 @@ public:
         m_cursor = st.kind == sql::StatementKind::Select;
         m_text = m_cursor ? "DECLARE garvex_rows NO SCROLL CURSOR FOR " + st.sql : st.sql;
         // The key of the inserted row, as SQLite tells its last inserted row.
-        if (st.kind == sql::StatementKind::Insert && st.newIds.empty())
+        if (st.kind == sql::StatementKind::Insert)
             m_text += " RETURNING " + sql::quoteName(keyColumn(st.table), sql::Dialect::Postgres);
         m_values.resize(st.newIds.size());
         c.exec(clientWalls(rules, limits));

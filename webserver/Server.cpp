@@ -4,6 +4,7 @@
 #include "webserver/ClientSql.h"
 #include "webserver/Database.h"
 #include "webserver/PhotoStore.h"
+#include "webserver/PhotoUpload.h"
 #include "webserver/PostgresHardening.h"
 #include "webserver/RecordScripts.h"
 #include "webserver/ReferenceScripts.h"
@@ -277,38 +278,31 @@ struct Server::Impl {
             });
     }
 
-    // AxInsert posted as a form: the statement, and for a photo the two files named by
-    // NFImage and NFImageMini, stored only when the statement succeeds.
+    // AxInsert posted as a form: the statement, and for a photo its files (NFImage's, then
+    // NFImageMini's), stored under the name its link row gives, only when the row commits.
     std::string insertWithPhotos(const httplib::Request& req, const Request& r, const Requester& who) {
         const Params& p = r.params;
-        std::vector<PhotoStore::Upload> uploads;
-        std::vector<std::string> names;
+        std::vector<PostedPhoto> uploads, named;
         for (const char* key : {"NFImage", "NFImageMini"})
-            if (auto it = p.find(key); it != p.end()) names.push_back(it->second);
+            if (auto it = p.find(key); it != p.end()) named.push_back({key == std::string("NFImageMini"), it->second, {}});
         const auto files = req.files.equal_range("File");
         for (auto it = files.first; it != files.second; ++it) {
-            if (uploads.size() == names.size())
+            if (uploads.size() == named.size())
                 return logItemsAnswer({"Fichier envoyé sans son nom (NFImage, NFImageMini)"});
-            uploads.push_back({names[uploads.size()], it->second.content});
+            uploads.push_back(named[uploads.size()]);
+            uploads.back().bytes = it->second.content;
         }
-        if (uploads.size() != names.size()) return logItemsAnswer({"Nom de photo envoyé sans son fichier"});
+        if (uploads.size() != named.size()) return logItemsAnswer({"Nom de photo envoyé sans son fichier"});
         for (const auto& u : uploads)
-            if (auto why = PhotoStore::check(u, kMaxPhotoBytes); !why.empty()) return logItemsAnswer({why});
+            if (auto why = postedPhotoFault(u, kMaxPhotoBytes); !why.empty()) return logItemsAnswer({why});
+        if (uploads.empty()) return runAxInsert(*db, param(p, "SQLExecute"), r.fromForm, options.limits, who);
         return runAxInsert(*db, param(p, "SQLExecute"), r.fromForm, options.limits, who,
-                           [&](const std::function<void()>& commit) {
-                               PhotoStore::Placement placed = placePhotos(uploads);
-                               if (options.onPhotoStep) options.onPhotoStep("commit");
-                               commit(); // when it throws, `placed` puts the old files back
-                               placed.keep();
+                           [&](const InsertedRow& row, const std::function<void()>& commit) {
+                               publishPhotos(*photos, row, uploads, options.photoQuotaBytes, [&] {
+                                   if (options.onPhotoStep) options.onPhotoStep("commit");
+                                   commit();
+                               });
                            });
-    }
-
-    PhotoStore::Placement placePhotos(const std::vector<PhotoStore::Upload>& uploads) {
-        try {
-            return photos->place(uploads);
-        } catch (const std::runtime_error& e) {
-            throw sql::SqlError(e.what());
-        }
     }
 };
 

@@ -4,6 +4,7 @@
 #include "webserver/ClientSql.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,6 +40,8 @@ struct ServerOptions {
     long long softHeapBytes = 32 * 1024 * 1024;
     long long hardHeapBytes = 64 * 1024 * 1024;
     std::size_t threads = 64;                    // one per open keep-alive connection
+    // Room each dealership's photo files may take in the photo folder; an upload past it is refused.
+    std::uintmax_t photoQuotaBytes = 2048ULL * 1024 * 1024;
     // Called on the server's threads with each script request (its name and decoded parameters)
     // before it runs: an operator's log, or a test watching what the client sends.
     std::function<void(const std::string& script, const std::map<std::string, std::string>& params)>

@@ -1,4 +1,4 @@
-// garvex-webserver --db FILE|postgresql://... [--port N] [--bind ADDR] [--photos DIR] [--init-demo]
+// garvex-webserver --db FILE|postgresql://... [--port N] [--bind ADDR] [--photos DIR] [--photo-quota MB] [--init-demo]
 //                  [--demo-vehicles N] [--demo-customers N] [--cert FILE --key FILE] [--insecure]
 //                  | --help | --version
 #include "webserver/Accounts.h"
@@ -38,6 +38,8 @@ const char* kUsage =
     "  --max-changed-rows N  lignes qu'une instruction UPDATE ou DELETE peut changer (500 par défaut)\n"
     "  --photos DOSSIER  dossier des photos (par défaut : photos/ à côté de la base SQLite,\n"
     "                    photos/ dans le dossier courant pour PostgreSQL)\n"
+    "  --photo-quota MO  place que les photos d'une concession peuvent prendre, en mégaoctets (2048 par\n"
+    "                    défaut) ; au-delà, l'envoi d'une photo est refusé\n"
     "  --init-demo       crée la base (nouveau fichier) et y charge la concession de démonstration\n"
     "  --demo-vehicles N, --demo-customers N : nombre de véhicules et de clients générés par concession\n"
     "  --version         affiche la version\n";
@@ -149,6 +151,10 @@ int main(int argc, char** argv) {
             int rows = 0;
             if (!value(v) || !readInt(v, 1, 100000000, rows)) return usage("--max-changed-rows attend un nombre positif");
             options.limits.maxChangedRows = rows;
+        } else if (arg == "--photo-quota") {
+            int megabytes = 0;
+            if (!value(v) || !readInt(v, 1, 100000000, megabytes)) return usage("--photo-quota attend un nombre de mégaoctets positif");
+            options.photoQuotaBytes = static_cast<std::uintmax_t>(megabytes) * 1024 * 1024;
         } else if (arg == "--require-token") {
             requireToken = true;
         } else if (arg == "--issue-token") {

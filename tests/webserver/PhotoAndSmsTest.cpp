@@ -1,11 +1,10 @@
 // The photo form post, the photo files and the SMS script.
+#include "PhotoForm.h"
 #include "WebServerFixture.h"
 #include "webserver/Database.h"
 #include "webserver/PhotoGenerator.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace webserver::test {
 namespace {
@@ -14,27 +13,12 @@ using server::TXml;
 
 class PhotoAndSms : public WebServerTest {
 protected:
-    std::string fileBytes(const std::string& name) {
-        std::ifstream in(std::filesystem::path(m_photos) / name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    // The form of a photo transfer, parts in the client's order.
-    httplib::MultipartFormDataItems photoForm(const std::string& name, const std::string& big, const std::string& mini,
-                                              const std::string& sql) {
-        return {{"NFImage", name + ".jpg", "", ""},  {"XMLC_OutputFormat", "XML", "", ""},
-                {"SQLExecute", sql, "", ""},          {"MAX_FILE_SIZE", "4096000", "", ""},
-                {"File", big, name + ".jpg", "file"}, {"NFImageMini", name + "m.jpg", "", ""},
-                {"File", mini, name + "m.jpg", "file"}};
-    }
+    std::string fileBytes(const std::string& name) { return test::fileBytes(std::filesystem::path(m_photos) / name); }
 };
 
 TEST_P(PhotoAndSms, PhotoPostStoresBothFilesWithItsLink) {
     const std::string big = demo::makeJpeg(640, 480, {10, 20, 200}, 7), mini = demo::makeJpeg(120, 90, {10, 20, 200}, 7);
-    const std::string sql = "INSERT INTO [tVO - Liens Images] (idImage, idVO, NumImage, NomImage, DateImage) VALUES "
-                            "(:NewID, 41001, 9, 'M0041001-09', '2026-11-30 14:03:07')";
-    auto res = m_http->Post("/garvex/AxInsert", photoForm("M0041001-09", big, mini, sql));
+    auto res = m_http->Post("/garvex/AxInsert", photoForm("M0041001-09", big, mini, photoLinkSql(41001, 9, "M0041001-09")));
     ASSERT_TRUE(res);
     const TXml xml = reader(res->body);
     ASSERT_EQ(warning(xml), "");
@@ -50,13 +34,12 @@ TEST_P(PhotoAndSms, PhotoPostStoresBothFilesWithItsLink) {
 
 TEST_P(PhotoAndSms, ARefusedPhotoPostStoresNothing) {
     const std::string jpeg = demo::makeJpeg(120, 90, {1, 2, 3}, 1);
-    const std::string good = "INSERT INTO [tVO - Liens Images] (idImage, idVO, NumImage, NomImage, DateImage) VALUES "
-                             "(:NewID, 41001, 8, 'M0041001-08', '2026-11-30 14:03:07')";
+    const std::string good = photoLinkSql(41001, 8, "M0041001-08");
     struct Case {
         std::string name, big, sql;
         const char* message;
     } cases[] = {
-        {"../../evil", jpeg, good, "Nom de fichier photo refusé"},
+        {"../../evil", jpeg, good, "le formulaire nomme le fichier"},
         {"M0041001-08", "not a picture", good, "n'est pas une image JPEG"},
         {"M0041001-08", jpeg, "INSERT INTO [tVO - Liens Images] (idImage, NomImage) VALUES (:NewID, 'x'); DROP TABLE tClients",
          "Une seule instruction"},
@@ -89,17 +72,15 @@ protected:
 };
 
 TEST_P(PhotoFaults, APhotoAndItsLinkAreStoredTogetherOrNotAtAll) {
-    const std::string name = "M0041001-09";
-    const auto sql = [&](int num) {
-        return "INSERT INTO [tVO - Liens Images] (idImage, idVO, NumImage, NomImage, DateImage) VALUES "
-               "(:NewID, 41001, " +
-               std::to_string(num) + ", '" + name + "', '2026-11-30 14:03:07')";
-    };
+    const std::string name = "M0041001-09", sql = photoLinkSql(41001, 9, name);
     const std::string oldBig = demo::makeJpeg(640, 480, {10, 20, 200}, 7),
                       oldMini = demo::makeJpeg(120, 90, {10, 20, 200}, 7);
-    auto first = m_http->Post("/AxInsert", photoForm(name, oldBig, oldMini, sql(9)));
+    auto first = m_http->Post("/AxInsert", photoForm(name, oldBig, oldMini, sql));
     ASSERT_TRUE(first);
     ASSERT_EQ(warning(reader(first->body)), "");
+    // The desk deletes a photo's link alone: its files stay, and the number comes back with the
+    // next photo sent, whose files replace them.
+    ASSERT_EQ(warning(update("Delete * From [tVO - Liens Images] where idVO=41001 and NomImage='" + name + "'")), "");
     const std::string links = scalar("SELECT count(*) FROM [tVO - Liens Images]");
     const auto folder = [&] {
         std::vector<std::string> files;
@@ -116,7 +97,7 @@ TEST_P(PhotoFaults, APhotoAndItsLinkAreStoredTogetherOrNotAtAll) {
          {std::string("commit"), "rename " + name + "m.jpg", "rename " + name + ".jpg"}) {
         SCOPED_TRACE(step);
         m_failAt = step;
-        auto res = m_http->Post("/AxInsert", photoForm(name, newBig, newMini, sql(10)));
+        auto res = m_http->Post("/AxInsert", photoForm(name, newBig, newMini, sql));
         ASSERT_TRUE(res);
         EXPECT_TRUE(warning(reader(res->body)).contains("panne simulée")) << res->body;
         EXPECT_TRUE(fileBytes(name + ".jpg") == oldBig);
@@ -126,13 +107,13 @@ TEST_P(PhotoFaults, APhotoAndItsLinkAreStoredTogetherOrNotAtAll) {
     }
     // Without a fault the new files replace the old ones, with their row, and nothing is left aside.
     m_failAt.clear();
-    auto res = m_http->Post("/AxInsert", photoForm(name, newBig, newMini, sql(10)));
+    auto res = m_http->Post("/AxInsert", photoForm(name, newBig, newMini, sql));
     ASSERT_TRUE(res);
     EXPECT_EQ(warning(reader(res->body)), "");
     EXPECT_TRUE(fileBytes(name + ".jpg") == newBig);
     EXPECT_TRUE(fileBytes(name + "m.jpg") == newMini);
     EXPECT_EQ(folder(), filesBefore);
-    EXPECT_EQ(scalar("SELECT count(*) FROM [tVO - Liens Images] WHERE NumImage=10"), "1");
+    EXPECT_EQ(scalar("SELECT count(*) FROM [tVO - Liens Images] WHERE NomImage='" + name + "'"), "1");
 }
 
 TEST_P(PhotoAndSms, StoredPhotosAreServedAndOthersAreNot) {
