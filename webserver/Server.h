@@ -2,6 +2,7 @@
 // The dealership web server, for the program garvex-webserver and for tests that start it
 // in-process on an ephemeral loopback port.
 #include "webserver/ClientSql.h"
+#include "webserver/FrontLimits.h"
 
 #include <chrono>
 #include <functional>
@@ -38,7 +39,8 @@ struct ServerOptions {
     // connection; stop() gives back the previous ones).
     long long softHeapBytes = 32 * 1024 * 1024;
     long long hardHeapBytes = 64 * 1024 * 1024;
-    std::size_t threads = 64;                    // one per open keep-alive connection
+    std::size_t threads = 64; // workers, each serving one connection at a time
+    FrontLimits front;
     // Called on the server's threads with each script request (its name and decoded parameters)
     // before it runs: an operator's log, or a test watching what the client sends.
     std::function<void(const std::string& script, const std::map<std::string, std::string>& params)>
@@ -65,8 +67,7 @@ public:
     int start(const std::string& dbPath, const std::string& photosDir,
               const std::string& bindAddress = "127.0.0.1", int port = 0);
     int start(const ServerOptions& options);
-    // Waits for the requests under way; an idle keep-alive connection still open holds it up to
-    // 5 s, so clients close theirs first (the client's Requests::DropConnection).
+    // Waits for the requests under way; connections waiting for their next request are closed.
     void stop();
     int port() const;
 

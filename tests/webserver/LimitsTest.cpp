@@ -74,7 +74,7 @@ TEST_P(Limits, StatementsAskingForTooMuchAreRefusedWithASmallAnswer) {
         {"AxQuery", "SELECT replace(" + big + "," + needle + ",'c') AS v", "Requête interrompue", nullptr},
         {"AxQuery", "SELECT instr(" + big + "," + needle + ") AS v", "Requête interrompue",
          "Fonction non autorisée : instr"},
-        {"AxInfoEquip", "Where RubricText='" + std::string(300000, 'x') + "'", "Instruction SQL trop longue",
+        {"AxInfoEquip", "Where RubricText='" + std::string(200000, 'x') + "'", "Instruction SQL trop longue",
          "Instruction SQL trop longue"},
     };
     const std::string before = fingerprint();
