@@ -97,6 +97,12 @@ public:
                 return this->process_request(stream, false, closed, nullptr);
             },
             tls);
+        // The library listens with a backlog of 5: in a burst of connections (refused ones too), the
+        // others' would wait a second for their SYN's retry.
+        this->new_task_queue = [this, queue = this->new_task_queue] {
+            ::listen(this->svr_sock_, SOMAXCONN);
+            return queue();
+        };
     }
 
 private:

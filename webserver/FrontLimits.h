@@ -14,7 +14,7 @@ struct FrontLimits {
     std::chrono::milliseconds keepAlive{5000};
     std::chrono::milliseconds writeTime{5000}; // for each part of an answer
     // Connections open from one client address; connections waiting for a worker.
-    std::size_t perAddress = 32;
+    std::size_t perAddress = 16;
     std::size_t queued = 64;
 };
 

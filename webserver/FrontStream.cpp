@@ -77,6 +77,8 @@ const char* reason(int status) {
         return "Request Timeout";
     case 413:
         return "Payload Too Large";
+    case 414:
+        return "URI Too Long";
     case 415:
         return "Unsupported Media Type";
     case 431:
@@ -148,7 +150,7 @@ FrontStream::FrontStream(Transport& transport, const FrontLimits& limits)
 void FrontStream::beginRequest(FrontClock::time_point start) {
     m_start = start;
     m_headers = m_body = m_bodyLimit = 0;
-    m_inBody = m_closeAfter = false;
+    m_inBody = m_closeAfter = m_lineEnded = false;
     m_cut = 0;
 }
 
@@ -181,6 +183,7 @@ ssize_t FrontStream::read(char* ptr, std::size_t size) {
     if (m_inBody ? (m_body += n) > m_bodyLimit : (m_headers += n) > m_limits.headerBytes)
         return stop(m_inBody ? 413 : 431);
     std::memcpy(ptr, m_buffer + m_begin, n);
+    if (!m_inBody && !m_lineEnded) m_lineEnded = std::memchr(ptr, '\n', n) != nullptr;
     m_begin += n;
     return ssize_t(n);
 }
@@ -205,10 +208,10 @@ void FrontStream::answerCut() {
                   " octets au plus";
         break;
     default:
-        message = "En-têtes de la requête trop longs (" + std::to_string(m_limits.headerBytes) +
-                  " octets au plus)";
+        message = (m_lineEnded ? "En-têtes de la requête trop longs (" : "Adresse trop longue (") +
+                  std::to_string(m_limits.headerBytes) + " octets au plus)";
     }
-    const std::string answer = frontAnswer(m_cut, message);
+    const std::string answer = frontAnswer(m_cut == 431 && !m_lineEnded ? 414 : m_cut, message);
     m_transport.writeAll(answer.data(), answer.size(), m_limits.writeTime);
 }
 

@@ -59,7 +59,7 @@ public:
     void closeAfterAnswer() { m_closeAfter = true; }
     bool closeAfter() const { return m_closeAfter; }
     bool hasBytes() const { return m_begin < m_end || m_transport.buffered(); }
-    // The request was cut (408, 413 or 431); the library's own answer to it is then dropped, and
+    // The request was cut (408, 413, or 431: 414 when its first line did not end); the library's own answer to it is then dropped, and
     // answerCut() sends the front's.
     int cut() const { return m_cut; }
     void answerCut();
@@ -82,7 +82,7 @@ private:
     std::size_t m_begin = 0, m_end = 0;
     FrontClock::time_point m_start;
     std::size_t m_headers = 0, m_body = 0, m_bodyLimit = 0;
-    bool m_inBody = false, m_closeAfter = false;
+    bool m_inBody = false, m_closeAfter = false, m_lineEnded = false;
     int m_cut = 0;
 };
 

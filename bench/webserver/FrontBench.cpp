@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -193,6 +194,7 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
+    std::signal(SIGPIPE, SIG_IGN); // a body refused while it is sent
     const int port = std::atoi(argv[1]);
     const std::string mode = argv[2];
     if (mode == "bodies" && argc == 6)
