@@ -3,6 +3,7 @@
 #include "webserver/Accounts.h"
 #include "webserver/ClientSql.h"
 #include "webserver/Database.h"
+#include "webserver/Front.h"
 #include "webserver/PhotoStore.h"
 #include "webserver/PhotoUpload.h"
 #include "webserver/PostgresHardening.h"
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <httplib.h>
 #include <map>
+#include <regex>
 #include <sqlite3.h>
 #include <thread>
 
@@ -34,11 +36,20 @@ using Requester = std::optional<accounts::Account>;
 
 constexpr const char* kXmlType = "text/xml; charset=ISO-8859-1";
 constexpr std::size_t kMaxPhotoBytes = 4096000;
+// A body of statements or form fields: the desk's longest statement is 64 KB.
+constexpr std::size_t kMaxFormBytes = 256 * 1024;
 
 // A script answers at its own path only: under the server's root or the folder the desk's
 // BaseHRef may name (README); under any other folder, the photos' included, it is unknown.
 std::string scriptPattern(const char* name) {
     return std::string("(?:/garvex)?/") + name;
+}
+
+// The photo upload carries a photo and its miniature besides its statement.
+std::size_t bodyLimit(const httplib::Request& req) {
+    static const std::regex upload(scriptPattern("AxInsert"));
+    return req.is_multipart_form_data() && std::regex_match(req.path, upload) ? 2 * kMaxPhotoBytes + kMaxFormBytes
+                                                                               : kMaxFormBytes;
 }
 
 // Parameters of the query string, and of a form body: the query string is decoded without
@@ -116,6 +127,7 @@ struct Server::Impl {
     std::unique_ptr<StatementSlots> slots;
     ReportTickets tickets;
     sqlite3_int64 softHeapBefore = 0, hardHeapBefore = 0;
+    std::unique_ptr<Front> front; // serves the connections of `http`
     std::unique_ptr<httplib::Server> http; // HTTPS when a certificate is given
     std::thread worker;
     std::atomic<bool> ended{false};
@@ -342,10 +354,13 @@ int Server::start(const ServerOptions& options) {
     d->photos->setStepHook(options.onPhotoStep);
     d->slots = std::make_unique<StatementSlots>(StatementSlots::Shares{
         options.limits.statementsAtOnce, options.limits.statementsPerUser, options.limits.statementsPerDealership});
+    d->http.reset();
+    d->front = std::make_unique<Front>(options.front, options.threads, bodyLimit);
     if (options.certFile.empty()) {
-        d->http = std::make_unique<httplib::Server>();
+        d->http = std::make_unique<FrontServer<httplib::Server>>(*d->front);
     } else {
-        auto https = std::make_unique<httplib::SSLServer>(options.certFile.c_str(), options.keyFile.c_str());
+        auto https = std::make_unique<FrontServer<httplib::SSLServer>>(*d->front, options.certFile.c_str(),
+                                                                       options.keyFile.c_str());
         if (!https->is_valid())
             throw StartError(StartError::Cause::Options, "Certificat " + options.certFile + " ou clé " +
                                                              options.keyFile + " illisible ou incohérent");
@@ -360,12 +375,9 @@ int Server::start(const ServerOptions& options) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // What the answers' Keep-Alive header tells; the front keeps the connections.
     d->http->set_keep_alive_max_count(100000);
-    // An idle connection holds a worker, and stop() waits for it: keep the wait short.
-    d->http->set_keep_alive_timeout(5);
-    d->http->set_payload_max_length(16 * 1024 * 1024);
-    const std::size_t threads = options.threads;
-    d->http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    d->http->set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(options.front.keepAlive).count());
     d->routes();
     const int bound = options.port == 0
                           ? d->http->bind_to_any_port(options.bindAddress)

@@ -2,6 +2,7 @@
 // The dealership web server, for the program garvex-webserver and for tests that start it
 // in-process on an ephemeral loopback port.
 #include "webserver/ClientSql.h"
+#include "webserver/FrontLimits.h"
 
 #include <chrono>
 #include <cstdint>
@@ -39,7 +40,8 @@ struct ServerOptions {
     // connection; stop() gives back the previous ones).
     long long softHeapBytes = 32 * 1024 * 1024;
     long long hardHeapBytes = 64 * 1024 * 1024;
-    std::size_t threads = 64;                    // one per open keep-alive connection
+    std::size_t threads = 64; // workers, each serving one connection at a time
+    FrontLimits front;
     // Room each dealership's photo files may take in the photo folder; an upload past it is refused.
     std::uintmax_t photoQuotaBytes = 2048ULL * 1024 * 1024;
     // Called on the server's threads with each script request (its name and decoded parameters)
@@ -71,8 +73,7 @@ public:
     int start(const std::string& dbPath, const std::string& photosDir,
               const std::string& bindAddress = "127.0.0.1", int port = 0);
     int start(const ServerOptions& options);
-    // Waits for the requests under way; an idle keep-alive connection still open holds it up to
-    // 5 s, so clients close theirs first (the client's Requests::DropConnection).
+    // Waits for the requests under way; connections waiting for their next request are closed.
     void stop();
     int port() const;
 

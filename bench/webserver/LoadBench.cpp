@@ -244,6 +244,8 @@ int main(int argc, char** argv) {
     const int connections = args.size() > 1 ? std::stoi(args[1]) : 32;
     Backend backend = makeBackend(args.size() > 2 ? args[2] : "");
     backend.options.requireToken = accounts;
+    // Every connection comes from loopback but stands for a desk of its own address.
+    backend.options.front.perAddress = std::size_t(connections);
     std::vector<Reach> reaches;
     {
         webserver::Database db(backend.options.dbPath, {});

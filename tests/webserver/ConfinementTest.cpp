@@ -118,13 +118,14 @@ TEST_P(Confinement, EveryByteValueIsRefusedOrTakenWithoutHarm) {
 TEST_P(Confinement, AStatementOfOneMegabyte) {
     const std::string before = fingerprint();
     const std::string huge = "Update tClients set CliObservations='" + std::string(1 << 20, 'a') + "' where (idClient=1)";
-    // In an address it is over the limit of a request line; in a form it is over the statement limit.
+    // In an address it is over the limit of a request line; in a form over the limit of a body.
     auto asGet = m_http->Get("/AxUpdate?XMLC_OutputFormat=XML&SQLExecute=" + escapedAsClient(huge));
     ASSERT_TRUE(asGet);
     EXPECT_TRUE(warning(reader(asGet->body)).contains("Adresse trop longue")) << asGet->status;
     auto asPost = m_http->Post("/AxUpdate", httplib::MultipartFormDataItems{{"SQLExecute", huge, "", ""}});
     ASSERT_TRUE(asPost);
-    EXPECT_TRUE(warning(reader(asPost->body)).contains("trop longue")) << asPost->status << asPost->body.substr(0, 300);
+    EXPECT_TRUE(warning(reader(asPost->body)).contains("Requête trop volumineuse"))
+        << asPost->status << asPost->body.substr(0, 300);
     EXPECT_EQ(fingerprint(), before);
     // The server still answers.
     EXPECT_EQ(warning(query("select count(*) as n from tClients")), "");

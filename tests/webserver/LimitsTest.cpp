@@ -74,8 +74,9 @@ TEST_P(Limits, StatementsAskingForTooMuchAreRefusedWithASmallAnswer) {
         {"AxQuery", "SELECT replace(" + big + "," + needle + ",'c') AS v", "Requête interrompue", nullptr},
         {"AxQuery", "SELECT instr(" + big + "," + needle + ") AS v", "Requête interrompue",
          "Fonction non autorisée : instr"},
-        {"AxInfoEquip", "Where RubricText='" + std::string(300000, 'x') + "'", "Instruction SQL trop longue",
-         "Instruction SQL trop longue"},
+        // Its form is over the body limit of a statement, refused before it is read.
+        {"AxInfoEquip", "Where RubricText='" + std::string(300000, 'x') + "'", "Requête trop volumineuse",
+         "Requête trop volumineuse"},
     };
     const std::string before = fingerprint();
     for (const auto& c : cases) {
