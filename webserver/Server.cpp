@@ -12,6 +12,7 @@
 #include "webserver/ReportTickets.h"
 #include "webserver/Reports.h"
 #include "webserver/RequestAccount.h"
+#include "webserver/RequestOrigin.h"
 #include "webserver/ScriptAnswer.h"
 #include "webserver/SmsScript.h"
 #include "webserver/StatementSlots.h"
@@ -125,6 +126,7 @@ struct Server::Impl {
     std::unique_ptr<Database> db;
     std::unique_ptr<PhotoStore> photos;
     std::unique_ptr<StatementSlots> slots;
+    std::unique_ptr<RequestOrigin> origin; // known once the port is bound
     ReportTickets tickets;
     sqlite3_int64 softHeapBefore = 0, hardHeapBefore = 0;
     std::unique_ptr<Front> front; // serves the connections of `http`
@@ -151,7 +153,19 @@ struct Server::Impl {
     }
 
     Admission admission(const httplib::Request& req, const Params& params, Access access) {
+        if (const OriginRefusal notDesk = RequestOrigin::checkDesk(req); notDesk.status != 0)
+            return {std::nullopt, notDesk.status, notDesk.reason};
         return admit(*db, options.requireToken, req.get_header_value("Authorization"), params, access);
+    }
+    // Every route asks first: pages of other sites get their refusal and nothing else. Not before
+    // routing, where the body is still unread: the library would keep the connection and take
+    // that body, which such a page writes, for the next request.
+    bool refusedOrigin(const httplib::Request& req, httplib::Response& res) {
+        const OriginRefusal refused = origin->check(req);
+        if (refused.status == 0) return false;
+        res.status = refused.status;
+        xml(res, logItemsAnswer({refused.reason}));
+        return true;
     }
     void refuse(httplib::Response& res, const Admission& refused) {
         res.status = refused.status;
@@ -166,6 +180,7 @@ struct Server::Impl {
         const auto script = [this](const char* name, Access access, auto handler) {
             const auto wrapped = [this, name, access, handler](const httplib::Request& req,
                                                                httplib::Response& res) {
+                if (refusedOrigin(req, res)) return;
                 const Request r = parameters(req);
                 const Admission admitted = admission(req, r.params, access);
                 if (admitted.status != 0) return refuse(res, admitted);
@@ -221,6 +236,7 @@ struct Server::Impl {
         // The published photos alone answer without a token: a name of the folder, read only.
         http->Get(std::string(kPhotoPath) + "([^/]+)",
                   [this](const httplib::Request& req, httplib::Response& res) {
+                      if (refusedOrigin(req, res)) return;
                       if (auto bytes = photos->read(req.matches[1].str())) {
                           res.set_content(std::move(*bytes), "image/jpeg");
                       } else {
@@ -239,6 +255,7 @@ struct Server::Impl {
                });
         // The browser holds no token: with accounts on, the ticket is its account.
         http->Get(scriptPattern("ReportPDF"), [this](const httplib::Request& req, httplib::Response& res) {
+            if (refusedOrigin(req, res)) return;
             const Params p = parameters(req).params;
             observe("ReportPDF", p);
             const std::string name = reportName(p);
@@ -261,6 +278,7 @@ struct Server::Impl {
         });
         http->Post(
             "/tools/smssend/smssend.php5", [this](const httplib::Request& req, httplib::Response& res) {
+                if (refusedOrigin(req, res)) return;
                 const Params p = parameters(req).params;
                 const Admission admitted = admission(req, p, Access::Read);
                 if (admitted.status != 0) return refuse(res, admitted);
@@ -387,6 +405,8 @@ int Server::start(const ServerOptions& options) {
                                                         std::to_string(options.port) +
                                                         " (port déjà utilisé ou adresse invalide)");
     d->port = bound;
+    d->origin = std::make_unique<RequestOrigin>(options.bindAddress, bound, !options.certFile.empty(),
+                                                options.serverNames);
     // SQLite's memory, for the whole process: past the soft limit it frees cached pages first, past
     // the hard one an allocation fails and the statement is refused.
     d->softHeapBefore = sqlite3_soft_heap_limit64(options.softHeapBytes);

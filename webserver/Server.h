@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace webserver {
 
@@ -26,6 +27,9 @@ struct ServerOptions {
     std::string photosDir;
     std::string bindAddress = "127.0.0.1";
     int port = 0; // 0: a free port chosen by the system
+    // Names the desks reach the server by, besides its address (and on loopback 127.0.0.1,
+    // localhost, [::1]): a request naming any other host is refused.
+    std::vector<std::string> serverNames;
     // HTTPS with this certificate and key (PEM); without them an address other than loopback is
     // refused unless `insecure` says the network is trusted.
     std::string certFile, keyFile;

@@ -1,6 +1,6 @@
 // garvex-webserver --db FILE|postgresql://... [--port N] [--bind ADDR] [--photos DIR] [--photo-quota MB] [--init-demo]
 //                  [--demo-vehicles N] [--demo-customers N] [--cert FILE --key FILE] [--insecure]
-//                  | --help | --version
+//                  [--server-name NAME] | --help | --version
 #include "webserver/Accounts.h"
 #include "webserver/Database.h"
 #include "webserver/DemoLoader.h"
@@ -27,6 +27,8 @@ const char* kUsage =
     "  --port N          port d'écoute (8080 par défaut, 0 : un port libre)\n"
     "  --bind ADRESSE    adresse d'écoute (127.0.0.1 par défaut ; une autre demande --cert et --key)\n"
     "  --cert FICHIER, --key FICHIER : certificat et clé (PEM) : le serveur répond en HTTPS\n"
+    "  --server-name NOM un nom sous lequel les postes joignent le serveur (répétable) ; toute\n"
+    "                    requête qui en nomme un autre est refusée\n"
     "  --insecure        accepte une adresse autre que 127.0.0.1 sans TLS (réseau sûr seulement)\n"
     "  --require-token   chaque requête doit porter le jeton d'un utilisateur (par défaut dès que\n"
     "                    --bind n'est pas une adresse locale)\n"
@@ -145,6 +147,9 @@ int main(int argc, char** argv) {
             if (!value(options.certFile)) return usage("--cert attend un fichier de certificat");
         } else if (arg == "--key") {
             if (!value(options.keyFile)) return usage("--key attend un fichier de clé");
+        } else if (arg == "--server-name") {
+            if (!value(v) || v.empty()) return usage("--server-name attend un nom de serveur");
+            options.serverNames.push_back(v);
         } else if (arg == "--insecure") {
             options.insecure = true;
         } else if (arg == "--max-changed-rows") {

@@ -11,6 +11,7 @@
 #include "webserver/Accounts.h"
 #include "webserver/Database.h"
 #include "webserver/DemoLoader.h"
+#include "webserver/RequestOrigin.h"
 #include "webserver/Server.h"
 
 #include <algorithm>
@@ -152,7 +153,9 @@ void connection(int port, int index, int connections, const Reach& reach, Clock:
     httplib::Client http("127.0.0.1", port);
     http.set_keep_alive(true);
     http.set_read_timeout(5, 0);
-    if (!reach.token.empty()) http.set_default_headers({{"Authorization", "Bearer " + reach.token}});
+    httplib::Headers headers{{webserver::kDeskHeader, "1"}};
+    if (!reach.token.empty()) headers.emplace("Authorization", "Bearer " + reach.token);
+    http.set_default_headers(headers);
     std::mt19937 random(unsigned(index) * 7919u + 1u);
     std::vector<int> own;
     for (const int id : reach.vehicles)

@@ -23,7 +23,7 @@ instructions() {
   for ((i = 0; i < count; i++)); do
     urls+=("$ROOT/$2")
   done
-  ((count == 0)) || curl -sg "${urls[@]}" >/dev/null
+  ((count == 0)) || curl -sg -H 'X-Garvex: 1' "${urls[@]}" >/dev/null
   kill -INT "$SERVER_PID"
   wait "$SERVER_PID" || true
   sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$WORK/cg.$count"

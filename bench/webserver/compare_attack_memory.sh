@@ -48,18 +48,18 @@ for k in "${!ATTACKS[@]}"; do
   echo "== ${WHAT[$k]} : ${#sql} octets"
   echo 5 >"/proc/$SERVER_PID/clear_refs" # the peak starts again from the present size
   start=$(now)
-  curl -sg -o "$WORK/one" "$url" || true
+  curl -sg -H 'X-Garvex: 1' -o "$WORK/one" "$url" || true
   echo "   seule : $(answer "$WORK/one") en $(since "$start") s ; pic $(rss VmHWM) kB"
   echo 5 >"/proc/$SERVER_PID/clear_refs"
   start=$(now)
   pids=()
   for i in 1 2 3; do
-    curl -sg -o "$WORK/three$i" "$url" &
+    curl -sg -H 'X-Garvex: 1' -o "$WORK/three$i" "$url" &
     pids+=($!)
   done
   sleep 0.1
   vo_start=$(now)
-  curl -sg -o "$WORK/vo" "$VO_URL"
+  curl -sg -H 'X-Garvex: 1' -o "$WORK/vo" "$VO_URL"
   vo_time=$(since "$vo_start")
   wait "${pids[@]}" || true
   echo "   trois à la fois, $(since "$start") s en tout ; pic $(rss VmHWM) kB"

@@ -42,9 +42,9 @@ SECOND="http://127.0.0.1:$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p'
 for name in VO SEARCH; do
   urls "$FIRST"; a=${!name}
   urls "$SECOND"; b=${!name}
-  wrk -t1 -c16 -d"${SECONDS_RUN}s" --latency "$a" >"$WORK/a.txt" &
+  wrk -H 'X-Garvex: 1' -t1 -c16 -d"${SECONDS_RUN}s" --latency "$a" >"$WORK/a.txt" &
   WRK_PID=$!
-  wrk -t1 -c16 -d"${SECONDS_RUN}s" --latency "$b" >"$WORK/b.txt"
+  wrk -H 'X-Garvex: 1' -t1 -c16 -d"${SECONDS_RUN}s" --latency "$b" >"$WORK/b.txt"
   wait "$WRK_PID"
   echo "== deux serveurs, $name"
   for f in a b; do grep -E 'Requests/sec|Latency|50%|99%|Socket errors|Non-2xx' "$WORK/$f.txt"; done

@@ -9,7 +9,7 @@ source "$(dirname "$0")/demo_server.sh"
 
 echo "== base de démonstration : 2 x 50 000 clients, 2 x 120 véhicules"
 start_server "$WORK/server.log" "$BIN" --db "$WORK/bench.db" --init-demo --demo-customers 50000 --demo-vehicles 120 --port 0
-COUNT=$(curl -sg "$ROOT/AxQuery?XMLC_OutputFormat=XML&SQL=select%20count(*)%20as%20n%20from%20tClients&idClient=" |
+COUNT=$(curl -sg -H 'X-Garvex: 1' "$ROOT/AxQuery?XMLC_OutputFormat=XML&SQL=select%20count(*)%20as%20n%20from%20tClients&idClient=" |
   sed -n 's/.*<n>\([0-9]*\)<\/n>.*/\1/p')
 echo "   clients : $COUNT, serveur sur le port $PORT"
 

@@ -28,9 +28,9 @@ start_server() {
 # wrk_answers NAME URL [LABEL]: checks that URL answers as NAME should (a vehicle record, or 50
 # rows), then drives it with wrk (2 threads, 32 connections, SECONDS_RUN seconds).
 wrk_answers() {
-  curl -sgf "$2" | grep -q -e '<tVO>' -e 'RowCount="50"' || { echo "réponse inattendue pour $1"; exit 1; }
+  curl -sgf -H 'X-Garvex: 1' "$2" | grep -q -e '<tVO>' -e 'RowCount="50"' || { echo "réponse inattendue pour $1"; exit 1; }
   echo "== ${3:+$3, }$1 : wrk -t2 -c32 -d${SECONDS_RUN}s --latency"
-  wrk -t2 -c32 -d"${SECONDS_RUN}s" --latency "$2" | grep -E 'Requests/sec|Latency|50%|75%|90%|99%|requests in|Socket errors|Non-2xx'
+  wrk -H 'X-Garvex: 1' -t2 -c32 -d"${SECONDS_RUN}s" --latency "$2" | grep -E 'Requests/sec|Latency|50%|75%|90%|99%|requests in|Socket errors|Non-2xx'
 }
 
 # urls ROOT: VO (AxInfoVO of the demo's first used vehicle, with its costs and photos) and SEARCH

@@ -64,6 +64,7 @@ QString describeStatus(long status) {
         {404, "page introuvable sur le serveur"},
         {407, "le proxy demande une identification"},
         {408, "le serveur n'a pas répondu à temps"},
+        {421, "le serveur ne se reconnaît pas sous cette adresse (voir BaseHRef)"},
         {500, "erreur interne du serveur"},
         {502, "passerelle en erreur"},
         {503, "serveur indisponible"},
@@ -184,6 +185,9 @@ CurlSession::Result CurlSession::Perform(const QByteArray& url, const MultipartF
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
     if (!d->caFile.isEmpty()) curl_easy_setopt(easy, CURLOPT_CAINFO, d->caFile.constData());
     curl_slist* headers = curl_slist_append(nullptr, "Accept: text/html, */*");
+    // The server's scripts answer only requests that carry it: a page of another site open in a
+    // browser of this machine could not send it.
+    headers = curl_slist_append(headers, "X-Garvex: 1");
     if (!d->authorization.isEmpty() && !d->origin.isEmpty() && address.startsWith(d->origin))
         headers = curl_slist_append(headers, d->authorization.constData());
     curl_mime* mime = nullptr;

@@ -2,6 +2,7 @@
 #include "SavingFixture.h"
 #include "record/EditJournal.h"
 #include "server/Requests.h"
+#include "webserver/RequestOrigin.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -173,6 +174,7 @@ TEST_F(CommandsTest, AnInsertAnsweredWithoutIdentifierForgetsItBeforeTheReload) 
         }
         if (req.path.ends_with("/AxInfoVO")) ++infoRequests;
         httplib::Client real("127.0.0.1", realPort);
+        real.set_default_headers({{webserver::kDeskHeader, "1"}});
         const auto answer = real.Get(req.target);
         res.status = answer ? answer->status : 502;
         if (answer) res.set_content(answer->body, "text/xml");

@@ -81,7 +81,7 @@ TEST_P(Accounts, TheDesksRequestLayerSendsItsTokenAndShowsTheRefusal) {
 }
 
 TEST_P(Accounts, ASheetOfAnotherDealershipIsMissingEvenOnATicket) {
-    m_http->set_default_headers({{"Authorization", "Bearer " + accounts::issueToken(db(), "1000001")}});
+    m_http->set_default_headers(deskHeaders("Bearer " + accounts::issueToken(db(), "1000001")));
     const auto sheet = [&](const std::string& table) {
         const std::string id = scalar("SELECT min(idVO) FROM tVehicles WHERE Concession='" + table + "'");
         const std::string select = "rptSelect=idVO=" + id + "&rptName=VO%20-%20Fiche%20Commerciale";

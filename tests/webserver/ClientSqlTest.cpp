@@ -253,6 +253,7 @@ TEST_P(ClientSql, TwoClientsWritingAtOnceLoseNothing) {
     for (int w = 0; w < 2; ++w)
         writers[w] = std::thread([&, w] {
             httplib::Client http("127.0.0.1", m_port);
+            http.set_default_headers(deskHeaders());
             for (int i = 0; i < kEach; ++i) {
                 const std::string sql = "Insert into tActions (DateAction,CommentaireAction, idClient, idAction ) Values "
                                         "(#11/30/2026#,'client" + std::to_string(w) + "', " + id + ", :NewID)";

@@ -162,7 +162,7 @@ TEST_P(Door, OnlyThePublishedPhotoFilesAnswerWithoutAToken) {
 }
 
 TEST_P(Door, ATokenRevokedDuringARequestStillReachesItsOwnDealershipAlone) {
-    m_http->set_default_headers({{"Authorization", bearer("1000001")}});
+    m_http->set_default_headers(deskHeaders(bearer("1000001")));
     m_revokeDuringQuery = true;
     const server::TXml answer = query("SELECT count(*) AS n FROM tClients");
     EXPECT_EQ(warning(answer), "");
@@ -177,7 +177,7 @@ TEST_P(Door, ATokenRevokedDuringARequestStillReachesItsOwnDealershipAlone) {
 TEST_P(Door, AUserWithoutADealershipReachesNothing) {
     db().acquire()->exec("INSERT INTO Users (idUser, Name_, Concession, UserSite) VALUES ('1000099', 'Sans "
                          "CONCESSION', '', '#')");
-    m_http->set_default_headers({{"Authorization", bearer("1000099")}});
+    m_http->set_default_headers(deskHeaders(bearer("1000099")));
     for (const char* script : {"AxQuery", "AxInfoCL", "AxReportTicket"}) {
         const std::string answer =
             getRaw(script, "SQL=SELECT%20count(*)%20AS%20n%20FROM%20tClients&UserID=1000099",
@@ -190,7 +190,7 @@ TEST_P(Door, AUserWithoutADealershipReachesNothing) {
 
 TEST_P(Door, TheReadOnlyGroupReadsButWritesNothing) {
     const std::string token = bearer("1000006");
-    m_http->set_default_headers({{"Authorization", token}});
+    m_http->set_default_headers(deskHeaders(token));
     const std::string before = nothingWritten();
     const std::string refusal =
         "Modification refusée : l'utilisateur 1000006 est en lecture seule (groupe LECTURE) - ";

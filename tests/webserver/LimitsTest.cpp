@@ -106,6 +106,7 @@ TEST_P(Limits, ThreeAttacksAtOnceWhileAFourthClientReadsARecord) {
     for (int i = 0; i < 3; ++i)
         attacks.push_back(std::async(std::launch::async, [this] {
             httplib::Client http("127.0.0.1", m_port);
+            http.set_default_headers(deskHeaders());
             http.set_read_timeout(60, 0);
             auto res =
                 http.Post("/garvex/AxQuery", httplib::MultipartFormDataItems{{"SQL", kAttack, "", ""}});
@@ -183,6 +184,7 @@ TEST_P(OneStatementAtOnce, AStatementBeyondTheBoundIsRefusedAndRecordsAreStillRe
     const auto startUpdate = [this] {
         return std::async(std::launch::async, [this] {
             httplib::Client http("127.0.0.1", m_port);
+            http.set_default_headers(deskHeaders());
             http.set_read_timeout(60, 0);
             auto res = http.Get(escapedAsClient("/AxUpdate?XMLC_OutputFormat=XML&SQLExecute=Update tClients set "
                                                 "CliNom='ATTENTE' where (idClient=1)&idClient="));

@@ -219,6 +219,7 @@ TEST_P(PostgresWalls, AVehicleIsWrittenOnlyAsTheDeskAllows) {
 TEST_P(PostgresWalls, WithoutAccountsEveryRowIsReached) {
     Server plain;
     httplib::Client http("127.0.0.1", plain.start(m_dbPath, m_photos));
+    http.set_default_headers(deskHeaders());
     auto res =
         http.Get("/garvex/AxQuery?XMLC_OutputFormat=XML&SQL=SELECT%20count(*)%20AS%20n%20FROM%20tClients");
     ASSERT_TRUE(res);

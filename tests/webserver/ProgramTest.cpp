@@ -3,6 +3,7 @@
 #include "server/Requests.h"
 #include "support/RecordingHost.h"
 #include "support/PostgresCluster.h"
+#include "webserver/RequestOrigin.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,6 +39,7 @@ TEST_F(ProgramTest, InitDemoThenServeOnAFreePortUntilTerminated) {
     ASSERT_GT(port, 0);
     {
         httplib::Client http("127.0.0.1", port);
+        http.set_default_headers({{webserver::kDeskHeader, "1"}});
         auto res = http.Get("/AxInfoStruct?XMLC_OutputFormat=XML&UserConcession=MER&idClient=");
         ASSERT_TRUE(res);
         EXPECT_NE(res->body.find("<axStruct>"), std::string::npos);
@@ -157,6 +159,7 @@ TEST_F(ProgramTest, InitDemoAndServeOnPostgresql) {
     ASSERT_GT(port, 0);
     {
         httplib::Client http("127.0.0.1", port);
+        http.set_default_headers({{webserver::kDeskHeader, "1"}});
         auto res = http.Get("/AxInfoVO?XMLC_OutputFormat=XML&idTVO=1001&UserID=1000001&idClient=");
         ASSERT_TRUE(res);
         EXPECT_NE(res->body.find("<idtVO>1001</idtVO>"), std::string::npos) << res->body.substr(0, 300);

@@ -36,14 +36,14 @@ void makeDemo(const std::string& location, const std::filesystem::path& photos) 
 // The status, type and bytes of the answer to a GET of `target` (escaped as the client escapes),
 // or to a POST of `form`.
 std::string answer(httplib::Client& http, const std::string& target, const httplib::Params* form = nullptr) {
-    auto res = form ? http.Post(target, *form) : http.Get(escapedAsClient(target));
+    auto res = form ? http.Post(target, deskHeaders(), *form) : http.Get(escapedAsClient(target), deskHeaders());
     return res ? std::to_string(res->status) + " " + res->get_header_value("Content-Type") + "\n" + res->body
                : std::string("no answer");
 }
 
 // The bytes of the answer to a GET of `target`.
 std::string body(httplib::Client& http, const std::string& target) {
-    auto res = http.Get(escapedAsClient(target));
+    auto res = http.Get(escapedAsClient(target), deskHeaders());
     return res ? res->body : std::string("no answer");
 }
 
@@ -127,7 +127,7 @@ TEST(BothBackends, EveryScriptAnswersTheSameBytesForTheSameDemo) {
 // The answer of a write, sent again while the database answers WAIT_TIMEOUT, as the client does.
 std::string written(httplib::Client& http, const std::string& target) {
     for (;;) {
-        auto res = http.Get(escapedAsClient(target));
+        auto res = http.Get(escapedAsClient(target), deskHeaders());
         if (!res) return "no answer";
         if (res->body.find("WAIT_TIMEOUT") == std::string::npos) return res->body;
     }

@@ -6,6 +6,7 @@
 #include "webserver/DemoLoader.h"
 #include "webserver/PostgresDatabase.h"
 #include "webserver/PostgresSchema.h"
+#include "webserver/RequestOrigin.h"
 #include "webserver/SqliteDatabase.h"
 
 #include <functional>
@@ -35,6 +36,7 @@ void WebServerTest::SetUp() {
     adjust(options);
     m_port = m_server.start(options);
     m_http = std::make_unique<httplib::Client>("127.0.0.1", m_port);
+    m_http->set_default_headers(deskHeaders());
     m_http->set_read_timeout(10, 0);
 }
 
@@ -65,6 +67,12 @@ std::string WebServerTest::getRaw(const std::string& script, const std::string& 
         return {};
     }
     return res->body;
+}
+
+httplib::Headers deskHeaders(const std::string& authorization) {
+    httplib::Headers headers{{kDeskHeader, "1"}};
+    if (!authorization.empty()) headers.emplace("Authorization", authorization);
+    return headers;
 }
 
 server::TXml reader(const std::string& answer) {
@@ -126,7 +134,7 @@ std::string rawRows(const std::string& location, const std::string& sql, bool fi
 
 void WebServerTest::signInAs(const std::string& user) {
     Database db(m_dbPath, {});
-    m_http->set_default_headers({{"Authorization", "Bearer " + accounts::issueToken(db, user)}});
+    m_http->set_default_headers(deskHeaders("Bearer " + accounts::issueToken(db, user)));
 }
 
 std::string WebServerTest::scalar(const std::string& sql) {

@@ -83,5 +83,7 @@ int itemCount(const server::TXml& xml, const QString& list, const QString& item)
 QString warning(const server::TXml& xml);
 server::TXml reader(const std::string& windows1252Answer);
 std::string escapedAsClient(const std::string& address);
+// What the desk sends with every request: its header, and an Authorization (accounts on) unless empty.
+httplib::Headers deskHeaders(const std::string& authorization = "");
 
 } // namespace webserver::test

@@ -4,6 +4,7 @@
 #include "webserver/Accounts.h"
 #include "webserver/DemoLoader.h"
 #include "webserver/PostgresHardening.h"
+#include "webserver/RequestOrigin.h"
 
 #include <cctype>
 #include <httplib.h>
@@ -108,6 +109,7 @@ Oracle::Oracle(Store store) : m_store(store) {
     options.requireToken = true;
     options.threads = 8;
     m_http = std::make_unique<httplib::Client>("127.0.0.1", m_server.start(options));
+    m_http->set_default_headers({{kDeskHeader, "1"}});
     m_http->set_read_timeout(30, 0);
     m_http->set_tcp_nodelay(true);
     // A connection of its own per statement: an answer a refused request leaves unread on the
