@@ -74,7 +74,7 @@ struct Tally {
 httplib::Result ask(int port, const std::string& token, const std::string& path) {
     httplib::Client http("127.0.0.1", port);
     http.set_read_timeout(30, 0);
-    http.set_default_headers({{"Authorization", "Bearer " + token}});
+    http.set_default_headers({{"Authorization", "Bearer " + token}, {"X-Garvex", "1"}});
     return http.Get(path);
 }
 

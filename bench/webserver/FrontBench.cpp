@@ -121,6 +121,7 @@ int siege(int port, int seconds_, int slow, int idle, bool spread) {
     std::this_thread::sleep_for(seconds(3)); // the siege in place
 
     httplib::Client desk("127.0.0.1", port);
+    desk.set_default_headers({{"X-Garvex", "1"}}); // the desk's header, which every script wants
     desk.set_read_timeout(60, 0);
     desk.set_connection_timeout(60, 0);
     std::vector<double> reads, saves;
@@ -172,6 +173,7 @@ int bodies(int port, int pid, int n, std::size_t bytes) {
     for (int i = 0; i < n; ++i)
         clients.emplace_back([&] {
             httplib::Client http("127.0.0.1", port);
+            http.set_default_headers({{"X-Garvex", "1"}});
             http.set_read_timeout(120, 0);
             http.set_write_timeout(120, 0);
             auto res = http.Post("/garvex/AxInsert",
