@@ -3,6 +3,8 @@
 // key fields, or for a new record an INSERT with the server's new identifiers.
 #include "record/RecordModel.h"
 
+#include <vector>
+
 namespace record {
 
 // Fields that are never written: "FDM" fields, read-only ones, values read through another tag,
@@ -23,5 +25,9 @@ struct StatementContext {
 
 // Empty when no saved field differs from its loaded value.
 QString BuildPageStatement(const TsPages& pages, const StatementContext& context);
+// A new record's one insert of the changed fields of several pages of its table, a field on two
+// pages written once; the first page gives what the insert adds (the customer's number and
+// creation date for page 7). Empty when nothing differs.
+QString BuildRecordInsert(const TsPages& pages, const std::vector<int>& pageNumbers, StatementContext context);
 
 } // namespace record

@@ -65,6 +65,9 @@ private:
     std::optional<QString> wrongStoredValue() const;
     bool anythingPending() const;
     QString journalText() const;
+    // What waits beyond a new record as it starts (each field at its default, the site list at
+    // the user's site, no grid row): empty when nothing does.
+    QString beyondAFreshNewRecord() const;
 
     const Walk& m_walk;
     QTemporaryDir m_dir;
@@ -77,6 +80,7 @@ private:
     std::unique_ptr<Desk> m_desk;
     bool m_readOnlyUser = false;
     QString m_userSites;
+    QString m_firstSite; // the site a new record starts with: the user's own, else the first he has
     // Rows of the records the user may not write, as they were before the walk.
     std::map<int, QString> m_protected;
     // Per stored column typed into ("table|key|column"): the values the user typed that may be stored.
