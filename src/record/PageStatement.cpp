@@ -41,12 +41,15 @@ struct PageChanges {
     QStringList columns, values, changes, keys;
 };
 
-void collectChanges(const TsPage& page, PageChanges& out) {
+void collectChanges(const TsPage& page, PageChanges& out,
+                    const std::function<bool(const TsDesc&)>& typed = {}) {
     bool keyMode = true;
     for (const TsDesc& d : page.Descs) {
         if (d.ValueControl) {
             keyMode = false;
-            if (IsSkippedField(d) || d.CurValue == d.OrigValue || out.columns.contains(d.FieldName)) continue;
+            if (IsSkippedField(d) || d.CurValue == d.OrigValue || out.columns.contains(d.FieldName) ||
+                (typed && !typed(d)))
+                continue;
             // An emptied value is written NULL whatever its type.
             const QString literal =
                 d.CurValue.isEmpty() ? QStringLiteral("NULL") : SqlLiteral(d.tInfo, d.CurValue);
@@ -94,10 +97,11 @@ QString BuildPageStatement(const TsPages& pages, const StatementContext& c) {
            changed.changes.join(u',') + QStringLiteral(" where ") + changed.keys.join(QStringLiteral(" and "));
 }
 
-QString BuildRecordInsert(const TsPages& pages, const std::vector<int>& pageNumbers, StatementContext c) {
+QString BuildRecordInsert(const TsPages& pages, const std::vector<int>& pageNumbers, StatementContext c,
+                          const std::function<bool(const TsDesc&)>& typed) {
     PageChanges changed;
     for (int page : pageNumbers)
-        collectChanges(pages[page], changed);
+        collectChanges(pages[page], changed, page == pageNumbers.front() ? nullptr : typed);
     if (pageNumbers.empty() || changed.columns.isEmpty()) return {};
     c.Page = pageNumbers.front();
     return insertStatement(pages, changed, c);

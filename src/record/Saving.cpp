@@ -8,6 +8,7 @@
 #include "platform/Widgets.h"
 #include "record/ChangeTracker.h"
 #include "record/DateChecks.h"
+#include "record/FieldValue.h"
 #include "record/FixedCosts.h"
 #include "record/PageStatement.h"
 #include "record/RecordLock.h"
@@ -210,7 +211,7 @@ bool TRecordCommands::sendPage() {
             pages.clear();
             for (const int other : pendingPages(F))
                 if (other != 8) pages.push_back(other);
-            std::sort(pages.begin(), pages.end());
+            std::sort(pages.begin(), pages.end()); // the record's own page first
         }
         const bool insert = s.FlagNewEnreg || (s.FlagNewVehicle && page == 8);
         StatementContext context;
@@ -220,7 +221,8 @@ bool TRecordCommands::sendPage() {
         context.idClient = s.idClient;
         context.idUser = s.idUser;
         context.UserConcession = s.UserConcession;
-        const QString statement = s.FlagNewEnreg ? BuildRecordInsert(s.Pages, pages, context) : p.PendingSql;
+        const auto typed = [](const TsDesc& desc) { return !AtStartValue(desc.ValueControl, desc.CurValue); };
+        const QString statement = s.FlagNewEnreg ? BuildRecordInsert(s.Pages, pages, context, typed) : p.PendingSql;
         if (statement.isEmpty()) continue;
         sent = true;
         if (!execute(insert, statement, "XmlAXSQLVO.xml")) break;

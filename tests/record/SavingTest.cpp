@@ -178,14 +178,14 @@ TEST_F(SavingTest, EveryPageWithSomethingWaitingIsSaved) {
     w->Tabs->setCurrentIndex(8);
     Type(9, "InfoCouleur", "VERT");
     QTest::mouseClick(w->JvXPBtnSave, Qt::LeftButton);
-    EXPECT_EQ(w->WarningLine(), "Champ obligatoire : Marque :");
+    EXPECT_EQ(w->WarningLine(), "Champ obligatoire : Marque");
     EXPECT_EQ(w->Tabs->currentIndex(), 0);
     Type(1, "InfoMarque", "ORLANE");
     QTest::mouseClick(w->JvXPBtnSave, Qt::LeftButton);
     EXPECT_EQ(Received("AxInsert"),
-              QStringList{"Insert into tVehicles (NVO,Site,InfoMarque,InfoCouleur, idTVO, TypeVO, idVO, idOwner, "
-                          "Concession) Values (4712,'SUD','ORLANE','VERT', :NewID, 1, :NewIDbis,1000042, "
-                          "'MERISCA')"});
+              QStringList{"Insert into tVehicles (NVO,Site,InfoMarque,PrixVente,InfoCouleur, idTVO, TypeVO, idVO, "
+                          "idOwner, Concession) Values (4712,'SUD','ORLANE',0.00,'VERT', :NewID, 1, :NewIDbis,"
+                          "1000042, 'MERISCA')"});
     EXPECT_EQ(Value("SELECT InfoCouleur FROM tVehicles WHERE idTVO=" + w->State.idTVO.toStdString()), "VERT");
     EXPECT_FALSE(w->State.FlagNewEnreg);
     EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
