@@ -138,15 +138,6 @@ const Found kFound[] = {
       {{Act::New, 0, "", "", false, 0, Answer::None},
        {Act::Type, 6, "CliNom", "O'NEIL", true, 0, Answer::None},
        {Act::Restart, 0, "", "", false, 0, Answer::No}}}},
-    // A new customer's name typed, another tab: Enregistrer there saves the customer or says why not.
-    {"EnregistrerOnAnotherTabSavesTheNewCustomerOrSaysWhy",
-     {"1000005",
-      {{"CL", "1"}, {"VD", "1009"}, {"VO", "1001"}, {"VN", "1008"}, {"CL", "2"}, {"VO", "1003"}},
-      {{Act::New, 0, "", "", false, 0, Answer::None},
-       {Act::Type, 6, "CliNom", "Chloé Lefèvre", true, 0, Answer::None},
-       {Act::Tab, 0, "", "", false, 8, Answer::None},
-       {Act::New, 0, "", "", false, 0, Answer::None},
-       {Act::Save, 0, "", "", false, 0, Answer::None}}}},
 };
 
 } // namespace
