@@ -98,8 +98,9 @@ bool TChangeTracker::TestPageUpdate(int page) {
     if (s.FlagLoading || page < 0 || page > 9) return false;
     TsPage& p = s.Pages[page];
     // A page the record does not show holds no change: its controls keep an earlier record's
-    // texts, and a figure recomputed there would be written to no record.
-    if (!p.Present) {
+    // texts, and a figure recomputed there would be written to no record. Nor does a new
+    // customer's vehicle page: a vehicle waits for its customer's number.
+    if (!p.Present || (page == 8 && s.FlagNewEnreg)) {
         p.PendingSql.clear();
         ShowPending(F);
         return false;

@@ -5,6 +5,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Controls.h"
 #include "record/ChangeTracker.h"
+#include "record/FieldValue.h"
 #include "record/Layout.h"
 #include "record/LineGrid.h"
 #include "record/RecordKind.h"
@@ -230,6 +231,7 @@ void TRecordCommands::presetSite() {
     TsPage& p = s.Pages[PageOfTag(tag)];
     if (IndexOfTag(tag) >= int(p.Descs.size())) return;
     p.Descs[IndexOfTag(tag)].CurValue = platform::asciiUpper(box->itemText(chosen));
+    SetStartValue(box, p.Descs[IndexOfTag(tag)].CurValue);
     m_changes.TestPageUpdate(PageOfTag(tag));
 }
 

@@ -3,6 +3,9 @@
 #include "platform/DelphiDate.h"
 #include "platform/DelphiNumbers.h"
 
+#include <QObject>
+#include <QVariant>
+
 namespace record {
 
 QString DecodeEditText(QString text) {
@@ -28,6 +31,21 @@ void LoadFieldValue(TsDesc& desc, const server::TXml& valueCursor, bool isNew) {
     }
     desc.OrigValue = isNew ? QString() : value;
     desc.CurValue = value;
+}
+
+namespace {
+
+constexpr const char* kStartValue = "StartValue";
+
+} // namespace
+
+void SetStartValue(QObject* control, const std::optional<QString>& value) {
+    if (control) control->setProperty(kStartValue, value ? QVariant(*value) : QVariant());
+}
+
+bool AtStartValue(const QObject* control, const QString& value) {
+    const QVariant start = control ? control->property(kStartValue) : QVariant();
+    return start.isValid() && start.toString() == value;
 }
 
 } // namespace record

@@ -3,6 +3,7 @@
 #include "app/AxGarvex.h"
 #include "platform/Controls.h"
 #include "record/ChangeTracker.h"
+#include "record/FieldValue.h"
 #include "record/LineGrid.h"
 #include "record/TabSwitch.h"
 #include "server/TagReader.h"
@@ -71,9 +72,10 @@ bool holds(const TsDesc& desc, const QString& value) {
 }
 
 // What the user typed on a field's control: the items chosen in a list box; none for a value the
-// program computed.
+// program computed or a new record's value as it started.
 std::optional<QString> typed(const TsDesc& desc) {
-    if (platform::ShowsComputedText(desc.ValueControl)) return std::nullopt;
+    if (platform::ShowsComputedText(desc.ValueControl) || AtStartValue(desc.ValueControl, desc.CurValue))
+        return std::nullopt;
     if (const auto* box = qobject_cast<const QListWidget*>(desc.ValueControl)) {
         QStringList chosen;
         for (const QListWidgetItem* item : box->selectedItems())

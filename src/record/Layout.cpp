@@ -328,6 +328,7 @@ void TLayout::refreshPage(int page) {
             else if (desc.tControl == 109 && desc.ValueControl)
                 BindEdit(desc.ValueControl, page, index);
         }
+        SetStartValue(desc.ValueControl, isNew ? std::optional(desc.CurValue) : std::nullopt);
         styleCaption(desc);
     }
     s.FlagLoading = false;
@@ -376,6 +377,7 @@ void TLayout::firstLayout(int page) {
         m_keys = &keys;
         bindOrCreate(page, index, keys, visible);
         m_keys = nullptr;
+        SetStartValue(p.Descs[index].ValueControl, isNew ? std::optional(p.Descs[index].CurValue) : std::nullopt);
         styleCaption(p.Descs[index]);
         p.Descs[index].Placed = true;
         ++index;

@@ -33,35 +33,41 @@ QString StatementTable(const TsPages& pages, int page) {
     return table.contains(u' ') ? u'[' + table + u']' : table;
 }
 
-QString BuildPageStatement(const TsPages& pages, const StatementContext& c) {
-    // Page 0 describes the record as a whole: the pages save it, page 0 itself has nothing to send.
-    if (c.Page == 0) return {};
+namespace {
+
+// The changed fields of a page: for an insert its columns and values, else its assignments and
+// the condition of its key fields.
+struct PageChanges {
     QStringList columns, values, changes, keys;
+};
+
+void collectChanges(const TsPage& page, PageChanges& out,
+                    const std::function<bool(const TsDesc&)>& typed = {}) {
     bool keyMode = true;
-    for (const TsDesc& d : pages[c.Page].Descs) {
+    for (const TsDesc& d : page.Descs) {
         if (d.ValueControl) {
             keyMode = false;
-            if (IsSkippedField(d) || d.CurValue == d.OrigValue) continue;
+            if (IsSkippedField(d) || d.CurValue == d.OrigValue || out.columns.contains(d.FieldName) ||
+                (typed && !typed(d)))
+                continue;
             // An emptied value is written NULL whatever its type.
             const QString literal =
                 d.CurValue.isEmpty() ? QStringLiteral("NULL") : SqlLiteral(d.tInfo, d.CurValue);
-            columns << d.FieldName;
-            values << literal;
-            changes << d.FieldName + u'=' + literal;
+            out.columns << d.FieldName;
+            out.values << literal;
+            out.changes << d.FieldName + u'=' + literal;
         } else if (keyMode) {
-            keys << (d.OrigValue.isEmpty()
-                         ? QStringLiteral("(isNull(") + d.FieldName + QStringLiteral("))")
-                         : u'(' + d.FieldName + u'=' + SqlLiteral(d.tInfo, d.OrigValue) + u')');
+            out.keys << (d.OrigValue.isEmpty()
+                             ? QStringLiteral("(isNull(") + d.FieldName + QStringLiteral("))")
+                             : u'(' + d.FieldName + u'=' + SqlLiteral(d.tInfo, d.OrigValue) + u')');
         }
     }
-    if (changes.isEmpty()) return {};
-    const QString table = StatementTable(pages, c.Page);
-    if (!c.Insert)
-        return QStringLiteral("Update ") + table + QStringLiteral(" set ") + changes.join(u',') +
-               QStringLiteral(" where ") + keys.join(QStringLiteral(" and "));
+}
 
-    QString sql = QStringLiteral("Insert into ") + table + QStringLiteral(" (") + columns.join(u',');
-    QString tail = QStringLiteral(") Values (") + values.join(u',');
+QString insertStatement(const TsPages& pages, const PageChanges& changed, const StatementContext& c) {
+    QString sql = QStringLiteral("Insert into ") + StatementTable(pages, c.Page) + QStringLiteral(" (") +
+                  changed.columns.join(u',');
+    QString tail = QStringLiteral(") Values (") + changed.values.join(u',');
     if (c.KindLabel != u"CL") {
         sql += QStringLiteral(", idTVO, TypeVO, idVO");
         tail += QStringLiteral(", :NewID, ") + c.RecordTypeVO + QStringLiteral(", :NewIDbis");
@@ -76,6 +82,29 @@ QString BuildPageStatement(const TsPages& pages, const StatementContext& c) {
     }
     return sql + QStringLiteral(", idOwner, Concession") + tail + u',' + c.idUser + QStringLiteral(", '") +
            c.UserConcession + QStringLiteral("')");
+}
+
+} // namespace
+
+QString BuildPageStatement(const TsPages& pages, const StatementContext& c) {
+    // Page 0 describes the record as a whole: the pages save it, page 0 itself has nothing to send.
+    if (c.Page == 0) return {};
+    PageChanges changed;
+    collectChanges(pages[c.Page], changed);
+    if (changed.changes.isEmpty()) return {};
+    if (c.Insert) return insertStatement(pages, changed, c);
+    return QStringLiteral("Update ") + StatementTable(pages, c.Page) + QStringLiteral(" set ") +
+           changed.changes.join(u',') + QStringLiteral(" where ") + changed.keys.join(QStringLiteral(" and "));
+}
+
+QString BuildRecordInsert(const TsPages& pages, const std::vector<int>& pageNumbers, StatementContext c,
+                          const std::function<bool(const TsDesc&)>& typed) {
+    PageChanges changed;
+    for (int page : pageNumbers)
+        collectChanges(pages[page], changed, page == pageNumbers.front() ? nullptr : typed);
+    if (pageNumbers.empty() || changed.columns.isEmpty()) return {};
+    c.Page = pageNumbers.front();
+    return insertStatement(pages, changed, c);
 }
 
 } // namespace record

@@ -3,6 +3,9 @@
 // key fields, or for a new record an INSERT with the server's new identifiers.
 #include "record/RecordModel.h"
 
+#include <functional>
+#include <vector>
+
 namespace record {
 
 // Fields that are never written: "FDM" fields, read-only ones, values read through another tag,
@@ -23,5 +26,11 @@ struct StatementContext {
 
 // Empty when no saved field differs from its loaded value.
 QString BuildPageStatement(const TsPages& pages, const StatementContext& context);
+// A new record's one insert: the changed fields of its first page, and of the other pages of its
+// table those `typed` by the user (their defaults stay out, as when those pages are not saved), a
+// field on two pages written once; the first page gives what the insert adds (the customer's
+// number and creation date for page 7). Empty when nothing differs.
+QString BuildRecordInsert(const TsPages& pages, const std::vector<int>& pageNumbers, StatementContext context,
+                          const std::function<bool(const TsDesc&)>& typed);
 
 } // namespace record

@@ -1,5 +1,5 @@
-// SaveChanges: the mandatory fields, one pending grid row, the active page's statement and the
-// fixed cost of a used vehicle, each request only after the one before it.
+// SaveChanges: the mandatory fields, the pending grid rows, every page with something waiting (the
+// active one first) and the fixed cost of a used vehicle, each request only after the one before it.
 #include "Commands.h"
 #include "app/AxGarvex.h"
 #include "platform/Controls.h"
@@ -8,7 +8,9 @@
 #include "platform/Widgets.h"
 #include "record/ChangeTracker.h"
 #include "record/DateChecks.h"
+#include "record/FieldValue.h"
 #include "record/FixedCosts.h"
+#include "record/PageStatement.h"
 #include "record/RecordLock.h"
 #include "record/TypedEntry.h"
 #include "server/Requests.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace record {
 namespace {
@@ -25,6 +28,16 @@ namespace {
 QString typedText(const QWidget* control) {
     const QString text = platform::ControlText(control);
     return text == platform::TDatePicker::EmptyText ? QString() : text;
+}
+
+// The pages whose statement waits, the one on screen first: a change left on another page (its
+// tab left while a missing mandatory field let a new record go on) is saved with it.
+std::vector<int> pendingPages(const app::TAxGarvex& F) {
+    const int active = F.Tabs->currentIndex() + 1;
+    std::vector<int> pages;
+    for (int page = 1; page <= 9; ++page)
+        if (!F.State.Pages[page].PendingSql.isEmpty()) pages.insert(page == active ? pages.begin() : pages.end(), page);
+    return pages;
 }
 
 } // namespace
@@ -66,16 +79,21 @@ bool TRecordCommands::missing(QWidget* control, const QString& context) {
 }
 
 bool TRecordCommands::checkTypedValues() {
-    const int sheet = F.Tabs->currentIndex();
-    if (sheet < 0 || sheet > 8) return true;
-    for (const TsDesc& desc : F.State.Pages[sheet + 1].Descs) {
-        if (!desc.ValueControl) continue;
-        const TypedEntry entry = ReadField(desc);
-        if (entry.Accepted) continue;
-        refuse(desc.ValueControl, QStringLiteral("Valeur refusée, ") + FieldCaption(desc) +
-                                      QStringLiteral(" : « ") + TypedText(desc) + QStringLiteral(" » ") +
-                                      entry.Problem);
-        return false;
+    std::vector<int> pages = pendingPages(F);
+    if (const int active = F.Tabs->currentIndex() + 1; active >= 1 && active <= 9 &&
+                                                      std::find(pages.begin(), pages.end(), active) == pages.end())
+        pages.insert(pages.begin(), active);
+    for (const int page : pages) {
+        for (const TsDesc& desc : F.State.Pages[page].Descs) {
+            if (!desc.ValueControl) continue;
+            const TypedEntry entry = ReadField(desc);
+            if (entry.Accepted) continue;
+            refuse(desc.ValueControl, QStringLiteral("Valeur refusée, ") + FieldCaption(desc) +
+                                          QStringLiteral(" : « ") + TypedText(desc) + QStringLiteral(" » ") +
+                                          entry.Problem);
+            return false;
+        }
+        if (m_dates.RefusedBeforeSave(page - 1)) return false;
     }
     return true;
 }
@@ -133,12 +151,12 @@ int TRecordCommands::vehicleRows() const {
 std::optional<bool> TRecordCommands::checkCustomer() {
     const app::FormState& s = F.State;
     const int sheet = F.Tabs->currentIndex();
-    if (sheet == 6) {
+    if (sheet == 6 || !s.Pages[7].PendingSql.isEmpty()) {
         for (const char* name : {"aSite", "aidCom", "aCliNom"})
             if (missing(control(6, name))) return s.FlagNewEnreg;
-        if (s.FlagNewAction && Grids.CheckNewAction && !Grids.CheckNewAction()) return s.FlagNewEnreg;
     }
-    if (sheet == 7 && vehicleRows() > 0) {
+    if (sheet == 6 && s.FlagNewAction && Grids.CheckNewAction && !Grids.CheckNewAction()) return s.FlagNewEnreg;
+    if ((sheet == 7 || !s.Pages[8].PendingSql.isEmpty()) && vehicleRows() > 0) {
         if (platform::StrToIntDef(s.idClient, 0) <= 0) {
             F.SetWarningLine(QStringLiteral("Enregistrez d'abord le client, puis son véhicule"));
             return s.FlagNewVehicle;
@@ -181,33 +199,54 @@ bool TRecordCommands::sendCostRows() {
 
 bool TRecordCommands::sendPage() {
     app::FormState& s = F.State;
-    const int sheet = F.Tabs->currentIndex();
-    if (sheet < 0 || sheet > 8) return false;
-    const int page = sheet + 1;
-    TsPage& p = s.Pages[page];
-    if (p.PendingSql.isEmpty()) return false;
-    const bool insert = s.FlagNewEnreg || (s.FlagNewVehicle && sheet == 7);
-    if (!execute(insert, p.PendingSql, "XmlAXSQLVO.xml")) return true;
-    if (insert) {
-        QString newId;
-        if (const auto answer = server::LoadTextFile(F.TempDir() + QStringLiteral("/XmlAXSQLVO.xml"))) {
-            s.XmlRecord = server::TXml(*answer);
-            server::XmlSelect(s.XmlRecord, QStringLiteral("OutParams"));
-            server::XmlGet(s.XmlRecord, QStringLiteral("NewID"), newId);
+    bool sent = false;
+    for (const int page : pendingPages(F)) {
+        TsPage& p = s.Pages[page];
+        // Sent or reloaded meanwhile.
+        if (p.PendingSql.isEmpty()) continue;
+        // A new record is one insert of every page of its table; a customer's vehicle waits for
+        // the customer's number.
+        std::vector<int> pages{page};
+        if (s.FlagNewEnreg) {
+            pages.clear();
+            for (const int other : pendingPages(F))
+                if (other != 8) pages.push_back(other);
+            std::sort(pages.begin(), pages.end()); // the record's own page first
         }
-        if (s.idClient == u"-1" || s.idClient == u"-2")
-            F.SetIdClient(newId);
-        else
-            F.SetIdTVO(newId);
-        s.FlagNewEnreg = false;
-        s.FlagNewVehicle = false;
-        JvXPBtnActualizeClick();
-    } else {
+        const bool insert = s.FlagNewEnreg || (s.FlagNewVehicle && page == 8);
+        StatementContext context;
+        context.Insert = true;
+        context.KindLabel = KindLabel(s.RecordKind);
+        context.RecordTypeVO = s.RecordTypeVO;
+        context.idClient = s.idClient;
+        context.idUser = s.idUser;
+        context.UserConcession = s.UserConcession;
+        const auto typed = [](const TsDesc& desc) { return !AtStartValue(desc.ValueControl, desc.CurValue); };
+        const QString statement = s.FlagNewEnreg ? BuildRecordInsert(s.Pages, pages, context, typed) : p.PendingSql;
+        if (statement.isEmpty()) continue;
+        sent = true;
+        if (!execute(insert, statement, "XmlAXSQLVO.xml")) break;
+        if (insert) {
+            QString newId;
+            if (const auto answer = server::LoadTextFile(F.TempDir() + QStringLiteral("/XmlAXSQLVO.xml"))) {
+                s.XmlRecord = server::TXml(*answer);
+                server::XmlSelect(s.XmlRecord, QStringLiteral("OutParams"));
+                server::XmlGet(s.XmlRecord, QStringLiteral("NewID"), newId);
+            }
+            if (s.idClient == u"-1" || s.idClient == u"-2")
+                F.SetIdClient(newId);
+            else
+                F.SetIdTVO(newId);
+            s.FlagNewEnreg = false;
+            s.FlagNewVehicle = false;
+            JvXPBtnActualizeClick();
+            continue;
+        }
         for (TsDesc& desc : p.Descs)
             desc.OrigValue = desc.CurValue;
+        m_changes.TestPageUpdate(page);
     }
-    m_changes.TestPageUpdate(page);
-    return true;
+    return sent;
 }
 
 void TRecordCommands::sendFixedCosts() {
@@ -238,7 +277,7 @@ bool TRecordCommands::SaveChanges() {
     }
     // A value that cannot be stored as typed, or lies outside its limits, is never sent, whatever
     // the record and whichever button or tab asked for the save.
-    if (!checkTypedValues() || m_dates.RefusedBeforeSave(F.Tabs->currentIndex())) return false;
+    if (!checkTypedValues()) return false;
     if (KindLabel(s.RecordKind) != u"CL") {
         F.WriteTrace(QStringLiteral("contrôle info véhicule ") + s.idTVO);
         if (!checkVehicle()) return s.FlagNewEnreg;

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -85,6 +86,36 @@ TEST_F(JournalTest, AStartOverALeftOverJournalReopensItsRecordAndOffersTheTypedV
         Sql("UPDATE tVehicles SET PrixVente = 1000, Observations = 'Bon état' WHERE idTVO = 12;");
         Received("AxUpdate");
     }
+}
+
+// A new record starts with what the program gives it (here the user's site): that lights
+// Enregistrer, since it can be inserted as it is, but nobody typed it. The journal keeps only what
+// is typed on the new record, and Non at the next start leaves nothing to offer again.
+TEST_F(JournalTest, ANewRecordsPresetIsNeverJournaledOnlyWhatIsTypedOnIt) {
+    ShowCustomer("30");
+    QTest::mouseClick(w->JvXPBtnNewVO, Qt::LeftButton);
+    ASSERT_EQ(w->State.idClient, "-2");
+    EXPECT_EQ(DescOf(7, "Site").CurValue, "NORD");
+    EXPECT_TRUE(w->JvXPBtnSave->isEnabled());
+    EXPECT_FALSE(QFile::exists(Journal()));
+
+    Type(7, "CliNom", "DURAND");
+    auto left = Left();
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->idClient, "-2");
+    ASSERT_EQ(left->Fields.size(), 1u);
+    EXPECT_EQ(left->Fields[0].FieldName, "CliNom");
+    Type(7, "CliNom", ""); // typed back as it started: nothing typed is left
+    EXPECT_FALSE(QFile::exists(Journal()));
+
+    Type(7, "CliNom", "DURAND");
+    Crash();
+    dialogs.answers = {platform::MsgAnswer::No};
+    ShowCustomer("30");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(w->State.FlagNewEnreg);
+    EXPECT_EQ(platform::ControlText(DescOf(7, "CliNom").ValueControl), "");
+    EXPECT_FALSE(QFile::exists(Journal()));
 }
 
 // Another record asked from outside (garvex --actualize) while the question is up waits for its

@@ -156,6 +156,41 @@ TEST_F(SavingTest, ANewUsedVehicleIsInsertedUnderTheServersNumberThenUpdated) {
     EXPECT_EQ(Value("SELECT PrixVente FROM tVehicles WHERE idTVO=" + id.toStdString()), "9500");
 }
 
+// Enregistrer saves what waits on every tab, not only on the one shown: a stored record's pages
+// each by their update, a new record's in its one insert (a field typed on another tab, left while
+// a mandatory field was missing, would else be wiped by the reload after the insert).
+TEST_F(SavingTest, EveryPageWithSomethingWaitingIsSaved) {
+    ShowVehicle("12");
+    Type(1, "PrixVente", "1250");
+    w->Tabs->setCurrentIndex(8); // as when typed values come back from the journal
+    Type(9, "InfoCouleur", "ROUGE");
+    QTest::mouseClick(w->JvXPBtnSave, Qt::LeftButton);
+    EXPECT_EQ(Received("AxUpdate"),
+              (QStringList{"Update tVehicles set InfoCouleur='ROUGE' where (idTVO=12) and "
+                           "(Immatriculation='AB-123-CD') and (isNull(idClient))",
+                           "Update tVehicles set PrixVente=1250 where (idTVO=12)"}));
+    EXPECT_EQ(Value("SELECT PrixVente || ' ' || InfoCouleur FROM tVehicles WHERE idTVO=12"), "1250 ROUGE");
+    EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+
+    QTest::mouseClick(w->JvXPBtnNewVO, Qt::LeftButton);
+    Type(1, "NVO", "4712");
+    Type(1, "Site", "SUD");
+    w->Tabs->setCurrentIndex(8);
+    Type(9, "InfoCouleur", "VERT");
+    QTest::mouseClick(w->JvXPBtnSave, Qt::LeftButton);
+    EXPECT_EQ(w->WarningLine(), "Champ obligatoire : Marque");
+    EXPECT_EQ(w->Tabs->currentIndex(), 0);
+    Type(1, "InfoMarque", "ORLANE");
+    QTest::mouseClick(w->JvXPBtnSave, Qt::LeftButton);
+    EXPECT_EQ(Received("AxInsert"),
+              QStringList{"Insert into tVehicles (NVO,Site,InfoMarque,PrixVente,InfoCouleur, idTVO, TypeVO, idVO, "
+                          "idOwner, Concession) Values (4712,'SUD','ORLANE',0.00,'VERT', :NewID, 1, :NewIDbis,"
+                          "1000042, 'MERISCA')"});
+    EXPECT_EQ(Value("SELECT InfoCouleur FROM tVehicles WHERE idTVO=" + w->State.idTVO.toStdString()), "VERT");
+    EXPECT_FALSE(w->State.FlagNewEnreg);
+    EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+}
+
 TEST_F(SavingTest, TheNewButtonPresetsTheUsersSite) {
     const struct {
         const char* what;

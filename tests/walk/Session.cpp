@@ -8,6 +8,8 @@
 #include "platform/FormBuilder.h"
 #include "record/ChangeTracker.h"
 #include "record/EditJournal.h"
+#include "record/FieldValue.h"
+#include "record/PageStatement.h"
 #include "record/LineGrid.h"
 #include "record/RecordForm.h"
 #include "record/TypedEntry.h"
@@ -149,6 +151,8 @@ Session::Session(const Walk& walk) : m_walk(walk) {
     startServer();
 
     m_userSites = one(m_db, "SELECT UserSite FROM Users WHERE idUser=?", {walk.user});
+    m_firstSite = one(m_db, "SELECT US1 FROM Users WHERE idUser=?", {walk.user});
+    if (m_firstSite.isEmpty() && m_userSites != u"#") m_firstSite = m_userSites.section(u';', 0, 0);
     m_readOnlyUser =
         !one(m_db, "SELECT 1 FROM UserGroups WHERE idUser=? AND GName LIKE '%LECTURE'", {walk.user})
              .isEmpty();
@@ -417,6 +421,30 @@ QString Session::journalText() const {
     return out.join(", ");
 }
 
+QString Session::beyondAFreshNewRecord() const {
+    const record::RecordState& s = m_desk->window.State;
+    if (!s.FlagNewEnreg) return pendingText();
+    QStringList out;
+    for (const auto* grid : {&s.FrevoRows, &s.ActionLines})
+        for (const record::TsLine& line : *grid)
+            if (!line.PendingSql.isEmpty()) out << "ligne " + line.PendingSql.left(160);
+    for (const record::TsPage& pg : s.Pages) {
+        if (pg.PendingSql.isEmpty()) continue;
+        for (const record::TsDesc& d : pg.Descs) {
+            if (!d.ValueControl || d.CurValue == d.OrigValue || record::IsSkippedField(d)) continue;
+            record::TsDesc fresh = d;
+            record::LoadFieldValue(fresh, {}, true);
+            const QString name = d.ValueControl->objectName();
+            const bool siteList = name == u"cSite" || name == u"cVDSite" || name == u"cVNSite" || name == u"aSite";
+            if (d.CurValue == fresh.CurValue ||
+                (siteList && !m_firstSite.isEmpty() && d.CurValue.toUpper() == m_firstSite.toUpper()))
+                continue;
+            out << d.FieldName + "=" + d.CurValue;
+        }
+    }
+    return out.join(", ");
+}
+
 void Session::act(const Step& step) {
     app::TAxGarvex& w = m_desk->window;
     if (step.answer != Answer::None) m_dialogs.answers.push_back(toMsg(step.answer));
@@ -621,14 +649,16 @@ std::optional<Failure> Session::judge(const Step& step, int index, bool pendingB
             return fail("saisie non prise en compte", step.field + " montre \"" + record::TypedText(*d) +
                                                           "\", retenu \"" + d->CurValue + "\"");
     }
-    // "Non" drops everything: nothing waits on screen, in the grids or in the journal. (Actualiser
-    // asks whether to drop: there Oui drops.)
+    // "Non" drops everything: nothing waits in the grids or in the journal, and on screen nothing
+    // but a new record as it starts, whose defaults light Enregistrer and are no one's typing.
+    // (Actualiser asks whether to drop: there Oui drops.)
     const Answer drops = step.act == Act::Reload ? Answer::Yes : Answer::No;
     if (step.answer == drops &&
         (step.act == Act::Open || step.act == Act::Result || step.act == Act::Reload ||
          step.act == Act::Restart) &&
         m_dialogs.shown.size() > boxesBefore) {
-        if (pending) return fail("Non n'abandonne pas", "en attente : " + pendingText());
+        if (const QString left = beyondAFreshNewRecord(); pending && !left.isEmpty())
+            return fail("Non n'abandonne pas", "en attente : " + left);
         if (const QString left = journalText(); !left.isEmpty())
             return fail("Non n'abandonne pas", "le journal garde " + left);
     }

@@ -73,6 +73,9 @@ private:
     std::optional<QString> wrongStoredValue() const;
     bool anythingPending() const;
     QString journalText() const;
+    // What waits beyond a new record as it starts (each field at its default, the site list at
+    // the user's site, no grid row): empty when nothing does.
+    QString beyondAFreshNewRecord() const;
     // The photo tab: its steps and what the judge holds of them.
     bool showPhotoTab();
     void actPhoto(const Step& step);
@@ -91,6 +94,7 @@ private:
     std::unique_ptr<Desk> m_desk;
     bool m_readOnlyUser = false;
     QString m_userSites;
+    QString m_firstSite; // the site a new record starts with: the user's own, else the first he has
     // Rows of the records the user may not write, as they were before the walk.
     std::map<int, QString> m_protected;
     // Per stored column typed into ("table|key|column"): the values the user typed that may be stored.

@@ -105,6 +105,39 @@ const Found kFound[] = {
        {Act::New, 0, "", "", false, 0, Answer::None},
        {Act::Type, 2, "DatePresFinancement", "01/12/2026", false, 0, Answer::None},
        {Act::Open, 0, "", "", false, 2, Answer::No}}}},
+    // A new record's defaults are no one's typing: the journal never keeps them, so a Non after a
+    // restart or another record asked for, or Actualiser answered Oui, leaves nothing behind.
+    {"NonLeavesNoNewRecordsDefaultsInTheJournal",
+     {"1000001",
+      {{"VN", "1016"}, {"VD", "1010"}, {"CL", "3"}, {"VD", "1019"}, {"VO", "1013"}, {"VN", "1007"}},
+      {{Act::New, 0, "", "", false, 0, Answer::None},
+       {Act::Restart, 0, "", "", false, 0, Answer::No},
+       {Act::New, 0, "", "", false, 0, Answer::None},
+       {Act::Open, 0, "", "", false, 0, Answer::No}}}},
+    {"ActualiserLeavesNoNewRecordsDefaultsInTheJournal",
+     {"1000002",
+      {{"VD", "1009"}, {"VO", "1003"}, {"VN", "1007"}, {"VN", "1006"}, {"CL", "2"}, {"VO", "1001"}},
+      {{Act::Open, 0, "", "", false, 2, Answer::Yes},
+       {Act::Search, 0, "", "MAR", false, 2, Answer::None},
+       {Act::Result, 0, "", "", false, 4, Answer::Yes},
+       {Act::New, 0, "", "", false, 0, Answer::None},
+       {Act::Restart, 0, "", "", false, 0, Answer::Yes},
+       {Act::New, 0, "", "", false, 0, Answer::None},
+       {Act::Reload, 0, "", "", false, 0, Answer::Yes}}}},
+    {"ARestartAfterADeleteOffersNoDefaults",
+     {"1000005",
+      {{"VO", "1003"}, {"CL", "1"}, {"CL", "3"}, {"VN", "1016"}, {"VO", "1001"}, {"VO", "1013"}},
+      {{Act::Open, 0, "", "", false, 1, Answer::Yes},
+       {Act::Delete, 0, "", "", false, 0, Answer::Yes},
+       {Act::Restart, 0, "", "", false, 0, Answer::No}}}},
+    // A name typed on a new customer, the window killed, its values dropped: the new customer
+    // shows as it starts, its defaults alone waiting, and nothing is journaled.
+    {"NonOnANewCustomersJournalLeavesItAsItStarts",
+     {"1000005",
+      {{"CL", "2"}},
+      {{Act::New, 0, "", "", false, 0, Answer::None},
+       {Act::Type, 6, "CliNom", "O'NEIL", true, 0, Answer::None},
+       {Act::Restart, 0, "", "", false, 0, Answer::No}}}},
 };
 
 } // namespace
