@@ -91,7 +91,11 @@ QString said(const std::string& answer) {
     return text;
 }
 
-const std::string kStructure = "GET /garvex/AxInfoStruct?UserConcession=MER HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+// The desk's structure request up to its headers' end, as the server at `port` wants it named.
+std::string structure(int port) {
+    return "GET /garvex/AxInfoStruct?UserConcession=MER HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+           "\r\nX-Garvex: 1\r\n";
+}
 
 class Front : public WebServerTest {
 protected:
@@ -114,7 +118,7 @@ protected:
     static std::pair<std::string, milliseconds> trickle(const std::string& from, int port) {
         Raw slow(from, port);
         const auto start = Clock::now();
-        slow.send(kStructure);
+        slow.send(structure(port));
         for (int i = 0; Clock::now() - start < 3 * kRequestTime; ++i) {
             if (slow.readable(milliseconds(200))) break;
             slow.send("X-Line-" + std::to_string(i) + ": a\r\n");
@@ -143,10 +147,10 @@ TEST_P(Front, AnAddressPastItsConnectionsIsRefusedAndGetsThemBackOnceClosed) {
     auto held = std::make_unique<std::vector<std::unique_ptr<Raw>>>();
     for (int i = 0; i < 3; ++i) {
         held->push_back(std::make_unique<Raw>("127.0.0.3", m_port));
-        held->back()->send(kStructure); // unfinished: each holds a worker
+        held->back()->send(structure(m_port)); // unfinished: each holds a worker
     }
     Raw fourth("127.0.0.3", m_port);
-    fourth.send(kStructure + "\r\n");
+    fourth.send(structure(m_port) + "\r\n");
     const std::string refused = fourth.untilClosed();
     EXPECT_EQ(status(refused), 503) << refused;
     EXPECT_EQ(said(refused),
@@ -158,7 +162,7 @@ TEST_P(Front, AnAddressPastItsConnectionsIsRefusedAndGetsThemBackOnceClosed) {
     for (int attempt = 0; attempt < 50 && status(answer) != 200; ++attempt) {
         std::this_thread::sleep_for(milliseconds(100));
         Raw again("127.0.0.3", m_port);
-        again.send(kStructure + "\r\n");
+        again.send(structure(m_port) + "\r\n");
         answer = again.oneAnswer();
     }
     EXPECT_EQ(status(answer), 200) << answer;
@@ -178,7 +182,7 @@ TEST_P(Front, AFullQueueIsRefusedAndTheQueuedAreServedOnceWorkersFree) {
     EXPECT_EQ(status(refused), 503) << refused;
     EXPECT_TRUE(said(refused).startsWith("Serveur saturé : 2 connexions attendent déjà")) << refused;
     for (Raw* queued : {&first, &second}) {
-        queued->send(kStructure + "\r\n");
+        queued->send(structure(m_port) + "\r\n");
         const std::string answer = queued->oneAnswer();
         EXPECT_EQ(status(answer), 200) << answer;
         EXPECT_EQ(said(answer), "");
@@ -191,7 +195,7 @@ TEST_P(Front, IdleConnectionsGiveTheirWorkersUpWhenOthersWait) {
     std::vector<std::unique_ptr<Raw>> idle;
     for (int i = 0; i < 4; ++i) {
         idle.push_back(std::make_unique<Raw>("127.0.0." + std::to_string(30 + i), m_port));
-        idle.back()->send(kStructure + "\r\n");
+        idle.back()->send(structure(m_port) + "\r\n");
         ASSERT_EQ(status(idle.back()->oneAnswer()), 200);
     }
     // Four idle connections kept alive for a minute on four workers: the desk still reads.

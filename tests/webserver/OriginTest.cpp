@@ -3,7 +3,9 @@
 // of them reaches a script, reads an answer or changes a row; the desk's own requests, the sheet
 // the desk opens in the browser and the photo files still pass.
 #include "Program.h"
+#include "PhotoForm.h"
 #include "WebServerFixture.h"
+#include "webserver/PhotoLink.h"
 #include "server/Requests.h"
 #include "support/RecordingHost.h"
 #include "webserver/Accounts.h"
@@ -121,18 +123,18 @@ protected:
     std::string photo() { return std::string(kPhotoPath) + scalar("SELECT NomImage FROM [tVO - Liens Images] LIMIT 1") + ".jpg"; }
     std::string sheet() const { return "/garvex/ReportPDF?rptSelect=idVO=" + m_vo + "&rptName=VO%20-%20Fiche%20Commerciale"; }
     std::string name() { return scalar("SELECT CliNom FROM tClients WHERE idClient=" + m_client); }
+    // The desk's photo 9 of the vehicle, named as its link row names it.
+    std::string photoFile() const { return photoName('M', std::stoll(m_vo), 9) + ".jpg"; }
     httplib::MultipartFormDataItems photoForm() const {
         const std::string jpeg = demo::makeJpeg(120, 90, {200, 20, 10}, 3);
-        return {{"NFImage", "CSRF-01.jpg", "", ""},
-                {"SQLExecute",
-                 "INSERT INTO [tVO - Liens Images] (idImage, idVO, NumImage, NomImage, DateImage) VALUES (:NewID, " +
-                     m_vo + ", 9, 'CSRF-01', '2026-11-30 14:03:07')",
-                 "", ""},
-                {"File", jpeg, "CSRF-01.jpg", "image/jpeg"}};
+        const std::string name = photoName('M', std::stoll(m_vo), 9);
+        return {{"NFImage", name + ".jpg", "", ""},
+                {"SQLExecute", photoLinkSql(std::stoll(m_vo), 9, name), "", ""},
+                {"File", jpeg, name + ".jpg", "image/jpeg"}};
     }
     std::string nothingWritten() {
         return fingerprint() + scalar("SELECT count(*) FROM SmsMessages") +
-               (std::filesystem::exists(std::filesystem::path(m_photos) / "CSRF-01.jpg") ? " photo" : "");
+               (std::filesystem::exists(std::filesystem::path(m_photos) / photoFile()) ? " photo" : "");
     }
     std::string m_client, m_vo, m_rename, m_renameForm;
 };
@@ -209,7 +211,7 @@ TEST_P(Origin, ACrossSiteImageOrFormChangesNothing) {
     const auto photoRes = m_http->Post("/AxInsert", photoForm());
     ASSERT_TRUE(photoRes);
     EXPECT_EQ(warning(reader(photoRes->body)), "");
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(m_photos) / "CSRF-01.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(m_photos) / photoFile()));
 }
 
 TEST_P(Origin, AnotherOriginIsRefusedEvenWithTheDesksHeaderAndNoPreflightIsGranted) {

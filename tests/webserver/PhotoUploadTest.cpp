@@ -189,6 +189,7 @@ TEST_P(PhotoUpload, TwoDesksSendingTheSamePhotoAtOnceStoreOneOfThem) {
     for (int i = 0; i < 2; ++i)
         desks.emplace_back([&, i] {
             httplib::Client desk("127.0.0.1", m_port);
+            desk.set_default_headers(deskHeaders());
             desk.set_read_timeout(10, 0);
             auto res = desk.Post("/garvex/AxInsert", photoForm(name, bigs[i], m_mini, sql));
             answers[i] = res ? warning(reader(res->body)) : "pas de réponse";

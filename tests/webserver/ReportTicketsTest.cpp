@@ -26,7 +26,7 @@ protected:
     // A ticket the desk of `token` asks for, for the vehicle's commercial sheet.
     std::string ticketFor(const std::string& token) {
         auto res = m_http->Get("/AxReportTicket?XMLC_OutputFormat=XML&" + sheet(),
-                               {{"Authorization", "Bearer " + token}});
+                               deskHeaders("Bearer " + token));
         return res ? child(reader(res->body), "OutParams", "Ticket").toStdString() : std::string();
     }
     // The status the browser gets for the sheet on `ticket`.
@@ -51,7 +51,7 @@ TEST_P(Tickets, ASelectionOrNameLongerThanTheDesksIsRefusedInFrench) {
          "Fiche refusée : la sélection (rptSelect) dépasse 32 caractères"},
         {"idVO=" + m_vehicle, "VO - Fiche Commerciale" + std::string(43, 'x'),
          "Fiche refusée : le nom de la fiche (rptName) dépasse 64 caractères"},
-        {"idVO=" + std::string(8 * 1024 * 1024, '1'), "VO - Fiche Commerciale",
+        {"idVO=" + std::string(200 * 1024, '1'), "VO - Fiche Commerciale", // bigger: the front refuses it unread
          "Fiche refusée : la sélection (rptSelect) dépasse 32 caractères"},
     };
     for (const Case& c : cases) {

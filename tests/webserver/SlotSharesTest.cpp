@@ -59,7 +59,7 @@ protected:
         httplib::Client http("127.0.0.1", port);
         http.set_interface(from);
         http.set_read_timeout(120, 0);
-        if (!token.empty()) http.set_default_headers({{"Authorization", "Bearer " + token}});
+        http.set_default_headers(deskHeaders(token.empty() ? "" : "Bearer " + token));
         auto res = http.Get(escapedAsClient(path));
         return res ? res->body : "no answer: " + httplib::to_string(res.error());
     }

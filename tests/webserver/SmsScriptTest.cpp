@@ -77,8 +77,9 @@ TEST_P(SmsScript, RecipientAndTextAreCheckedBeforeAnythingIsRecordedOrLogged) {
         {"1024 characters", number, std::string(1024, 'a'), "message trop long (1024 caractères, 1023 au plus)"},
         {"1022 letters and a character beyond the BMP", number, emoji1024,
          "message trop long (1024 caractères, 1023 au plus)"},
-        {"a text of 5 MB", number, std::string(5 * 1024 * 1024, 'a'),
-         "message trop long (5242880 caractères, 1023 au plus)"},
+        // Bigger bodies are the front's to refuse, before they are read.
+        {"a text of 200 KB", number, std::string(200 * 1024, 'a'),
+         "message trop long (204800 caractères, 1023 au plus)"},
         {"a terminal sequence in the text", number, "bonjour\x1b[2K", "caractère de contrôle (code 1B)"},
         {"a NUL in the text", number, std::string("a\0b", 3), "caractère de contrôle (code 00)"},
         {"a C1 control in the text", number, "a\xC2\x85" "b", "caractère de contrôle (code 85)"},
@@ -185,6 +186,7 @@ TEST_F(ProgramLog, NothingARequestOrAnOptionCarriesStartsALineOfItsOwn) {
     const int port = portOf(server.readUntil("\n" "garvex-webserver: URLImages"));
     ASSERT_GT(port, 0);
     httplib::Client http("127.0.0.1", port);
+    http.set_default_headers(deskHeaders());
     const auto send = [&](const std::string& destinataire, const std::string& texte) {
         auto res = http.Post("/tools/smssend/smssend.php5",
                              httplib::MultipartFormDataItems{{"destinataire", destinataire, "", ""},
