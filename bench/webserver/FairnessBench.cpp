@@ -5,6 +5,7 @@
 // the latency of the ordinary ones. Accounts on, so that each request is its user's.
 //
 //   bench_webserver_fairness [HEAVY] [SEARCHES_AT_ONCE] [postgresql://... (an empty database)]
+#include "Encoded.h"
 #include "webserver/Accounts.h"
 #include "webserver/Database.h"
 #include "webserver/DemoLoader.h"
@@ -27,20 +28,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string encoded(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
-            out += char(c);
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
 
 // How an answer ended: its first LogItem's opening words, or "répondue".
 std::string outcome(const httplib::Result& r) {

@@ -8,6 +8,7 @@
 // user's reach (sites, lock date) and to its own dealership's customers.
 //
 //   bench_webserver_load [--accounts] [SECONDS] [CONNECTIONS] [postgresql://... (an empty database)]
+#include "Encoded.h"
 #include "webserver/Accounts.h"
 #include "webserver/Database.h"
 #include "webserver/DemoLoader.h"
@@ -106,20 +107,6 @@ Reach reachOf(webserver::Database& db, const Identity& who, bool accounts) {
 
 enum Kind { Read, Search, Update, Insert, Kinds };
 const char* const kKindNames[] = {"lecture de fiche", "recherche", "mise à jour", "insertion"};
-
-std::string encoded(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
-            out += char(c);
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
 
 std::string between(const std::string& body, const std::string& tag) {
     const std::size_t from = body.find('<' + tag + '>');

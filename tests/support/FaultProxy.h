@@ -111,7 +111,13 @@ private:
         }
     }
 
-    std::optional<std::string> forward(const std::string& request) const {
+    // The request goes on named for the server, as a reverse proxy sends it: the server answers
+    // only requests for its own host and port.
+    std::optional<std::string> forward(std::string request) const {
+        if (const auto at = request.find("\r\nHost: "); at != std::string::npos) {
+            const auto value = at + 8;
+            request.replace(value, request.find("\r\n", value) - value, "127.0.0.1:" + std::to_string(m_target));
+        }
         const int upstream = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a = loopback(m_target);
         std::optional<std::string> answer;
