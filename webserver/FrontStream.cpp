@@ -226,9 +226,11 @@ bool FrontStream::is_writable() const {
 void closeConnection(socket_t sock, bool linger) {
     if (linger) {
         ::shutdown(sock, SHUT_WR);
-        const auto until = FrontClock::now() + milliseconds(250);
-        char sink[4096];
-        for (std::size_t drained = 0; drained < 64 * 1024 && waitFor(sock, Transport::Wait::Read, until);) {
+        // A client still sending the body of a refused request would meet a reset before reading
+        // the answer: what it sends meanwhile is read and dropped, for a second at most.
+        const auto until = FrontClock::now() + milliseconds(1000);
+        char sink[16384];
+        for (std::size_t drained = 0; drained < 16 * 1024 * 1024 && waitFor(sock, Transport::Wait::Read, until);) {
             const ssize_t n = ::recv(sock, sink, sizeof sink, MSG_DONTWAIT);
             if (n <= 0) break;
             drained += std::size_t(n);

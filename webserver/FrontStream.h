@@ -38,7 +38,8 @@ protected:
 bool waitFor(socket_t sock, Transport::Wait wait, FrontClock::time_point until);
 
 // Closes the socket; after a refusal or a cut (`linger`), first sends the end of the answer and
-// reads a little of what the client still sends, so that it reads the answer rather than a reset.
+// reads and drops what the client still sends, a second at most, so that it reads the answer
+// rather than a reset.
 void closeConnection(socket_t sock, bool linger);
 
 // The numeric address of the socket's peer ("127.0.0.1", "::1").
