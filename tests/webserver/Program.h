@@ -1,6 +1,8 @@
 #pragma once
 // The program garvex-webserver started as a child process, its output read back.
 #include <csignal>
+#include <filesystem>
+#include <random>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <string>
@@ -71,5 +73,19 @@ inline int portOf(const std::string& output, const std::string& address = "127.0
     const auto p = output.find(marker);
     return p == std::string::npos ? 0 : std::stoi(output.substr(p + marker.size()));
 }
+
+// A test of the real program: a folder of its own and the SQLite file it serves.
+class ProgramFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        m_dir = std::filesystem::temp_directory_path() / ("garvex-prog-" + std::to_string(rd()));
+        std::filesystem::create_directories(m_dir);
+        m_db = (m_dir / "d.db").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    std::filesystem::path m_dir;
+    std::string m_db;
+};
 
 } // namespace webserver::test

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <random>
 #include <string>
 
 namespace {
@@ -20,18 +19,7 @@ namespace {
 using webserver::test::portOf;
 using webserver::test::Program;
 
-class ProgramTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::random_device rd;
-        m_dir = std::filesystem::temp_directory_path() / ("garvex-prog-" + std::to_string(rd()));
-        std::filesystem::create_directories(m_dir);
-        m_db = (m_dir / "d.db").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-    std::filesystem::path m_dir;
-    std::string m_db;
-};
+using ProgramTest = webserver::test::ProgramFolder;
 
 TEST_F(ProgramTest, InitDemoThenServeOnAFreePortUntilTerminated) {
     Program server({"--db", m_db, "--init-demo", "--port", "0", "--demo-vehicles", "20", "--demo-customers", "10"});

@@ -6,7 +6,6 @@
 #include "webserver/Text.h"
 
 #include <mutex>
-#include <random>
 #include <sstream>
 
 namespace webserver::test {
@@ -160,15 +159,8 @@ GARVEX_ON_BOTH_BACKENDS(SmsScript);
 GARVEX_ON_BOTH_BACKENDS(SmsSenders);
 
 // The real program's output, each line read back as an operator's tool reads it.
-class ProgramLog : public ::testing::Test {
+class ProgramLog : public ProgramFolder {
 protected:
-    void SetUp() override {
-        std::random_device rd;
-        m_dir = std::filesystem::temp_directory_path() / ("garvex-log-" + std::to_string(rd()));
-        std::filesystem::create_directories(m_dir);
-        m_db = (m_dir / "d.db").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
     static std::vector<std::string> lines(const std::string& output) {
         std::vector<std::string> out;
         std::istringstream in(output);
@@ -176,8 +168,6 @@ protected:
             out.push_back(line);
         return out;
     }
-    std::filesystem::path m_dir;
-    std::string m_db;
 };
 
 TEST_F(ProgramLog, NothingARequestOrAnOptionCarriesStartsALineOfItsOwn) {
