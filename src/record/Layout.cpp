@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <utility>
 
 namespace record {
 
@@ -95,7 +96,13 @@ void TLayout::UpdateTabDesc(bool ReloadFiles, bool SetupPages) {
     trace(QStringLiteral("dans UpdateTabDesc : 2"));
     if (Lists.BeginLayoutPass) Lists.BeginLayoutPass();
     readRecordValues();
-    if (SetupPages) setupPages();
+    if (SetupPages) {
+        // Hiding the tab that holds the focus makes its field's exit handler run: it must record
+        // nothing of the record being replaced.
+        const bool loading = std::exchange(s.FlagLoading, true);
+        setupPages();
+        s.FlagLoading = loading;
+    }
     for (int page = 0; page <= 9; ++page)
         refreshPage(page);
     for (int page = 0; page <= 9; ++page)

@@ -108,9 +108,13 @@ void TDuplicates::HttpGetDblInfo() {
     // A hidden box asks nothing: on a stored customer the user double-clicks the field first.
     if (query.isEmpty() || check->box->isHidden()) return;
     const QString file = F.TempDir() + QStringLiteral("/XmlSDbl.xml");
+    // The count comes a second after the typing, unasked: a refusal the user has still to read
+    // (a save stopped for a missing field, say) stays on the warning line when it succeeds.
+    const QString unread = F.WarningLine();
     if (!F.Http().HttpExecute(F.State.BaseHRef + QStringLiteral("AxQuery?XMLC_OutputFormat=XML&SQL=") + query,
                               file))
         return;
+    if (!unread.isEmpty()) F.SetWarningLine(unread);
     const auto answer = server::LoadTextFile(file);
     if (!answer) return;
     server::TXml xml(*answer);

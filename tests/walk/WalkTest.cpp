@@ -138,6 +138,32 @@ const Found kFound[] = {
       {{Act::New, 0, "", "", false, 0, Answer::None},
        {Act::Type, 6, "CliNom", "O'NEIL", true, 0, Answer::None},
        {Act::Restart, 0, "", "", false, 0, Answer::No}}}},
+    // A new customer's save refused while the cursor waits in a field of another tab: the warning
+    // line says why.
+    {"ARefusedSaveOfANewCustomerSaysWhy",
+     {"1000005",
+      {{"CL", "1"}, {"VD", "1009"}, {"VO", "1001"}, {"VN", "1008"}, {"CL", "2"}, {"VO", "1003"}},
+      {{Act::New, 0, "", "", false, 0, Answer::None},
+       {Act::Type, 6, "CliNom", "Chloé Lefèvre", true, 0, Answer::None},
+       {Act::Tab, 0, "", "", false, 8, Answer::None},
+       {Act::New, 0, "", "", false, 0, Answer::None},
+       {Act::Save, 0, "", "", false, 0, Answer::None}}}},
+    // A new customer's refused save, then another record answered Non: nothing is left waiting for
+    // the customer's vehicles.
+    {"NonAfterARefusedNewCustomerLeavesNoVehicleStatement",
+     {"1000004",
+      {{"VN", "1006"}, {"VN", "1008"}, {"CL", "3"}, {"VN", "1016"}, {"VD", "1019"}, {"VO", "1003"}},
+      {{Act::Open, 0, "", "", false, 2, Answer::Yes},
+       {Act::New, 0, "", "", false, 0, Answer::None},
+       {Act::Save, 0, "", "", false, 0, Answer::None},
+       {Act::Open, 0, "", "", false, 4, Answer::No}}}},
+    // A short date typed without leaving its field, then Enregistrer: saved, or refused with a reason.
+    {"AShortDateSavedFromItsFieldSaysWhyWhenRefused",
+     {"1000004",
+      {{"VN", "1008"}, {"VN", "1007"}, {"VD", "1019"}, {"VD", "1010"}, {"VO", "1001"}, {"VN", "1006"}},
+      {{Act::Open, 0, "", "", false, 5, Answer::No},
+       {Act::Type, 2, "DateAnnulation", "1/6/26", false, 0, Answer::None},
+       {Act::Save, 0, "", "", false, 0, Answer::None}}}},
 };
 
 } // namespace
