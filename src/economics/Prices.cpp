@@ -68,7 +68,7 @@ double TPrices::amount(int sheet, const char* name) const {
 
 double TPrices::date(int sheet, const char* name) const {
     const QWidget* w = named(sheet, name);
-    return w ? platform::StrToDateDef(platform::ControlText(w), 0) : 0;
+    return w ? record::TypedDate(platform::ControlText(w)) : 0;
 }
 
 void TPrices::show(int sheet, const char* name, const QString& text) {
@@ -178,7 +178,7 @@ void TPrices::AttachHandlers() {
         QWidget* invoice = named(VN, "cVNDateFacture");
         QWidget* purchase = named(VN, "cVNDateAchat");
         const QString text = platform::ControlText(purchase);
-        if (invoice && platform::ControlText(invoice) != text && platform::StrToDateDef(text, 0) != 0)
+        if (invoice && platform::ControlText(invoice) != text && record::TypedDate(text) != 0)
             platform::SetControlText(invoice, text);
     });
 }

@@ -122,7 +122,7 @@ void TDateChecks::attachHandlers() {
         if (UpdateDateEcheanceTresorerie) UpdateDateEcheanceTresorerie();
         // The purchase date follows the invoice date, and the purchase handler the other way round.
         const QString invoice = dateText(sender);
-        if (m_cVNDateAchat && dateText(m_cVNDateAchat) != invoice && platform::StrToDateDef(invoice, 0) != 0)
+        if (m_cVNDateAchat && dateText(m_cVNDateAchat) != invoice && TypedDate(invoice) != 0)
             platform::SetControlText(m_cVNDateAchat, invoice);
     });
 }
@@ -158,8 +158,8 @@ TDateChecks::Limits TDateChecks::limitsOf(const DateField& field) const {
             return platform::EncodeDate(adult.year(), adult.month(), adult.day());
         }
         case Bound::VehicleStart: {
-            const platform::TDateTime order = platform::StrToDateDef(dateText(m_vDateOrdre), 0);
-            return order != 0 ? order : platform::StrToDateDef(dateText(m_vMEC), 0);
+            const platform::TDateTime order = TypedDate(dateText(m_vDateOrdre));
+            return order != 0 ? order : TypedDate(dateText(m_vMEC));
         }
         }
         return 0;
@@ -191,10 +191,11 @@ bool TDateChecks::RefusedBeforeSave(int sheet) {
 }
 
 bool TDateChecks::TestDateChange(QWidget* control, platform::TDateTime lower, platform::TDateTime upper) {
-    const QString text = dateText(control);
-    const platform::TDateTime d = platform::StrToDateDef(text, 0);
     F.WriteTrace(QStringLiteral("dans TestDateChange, nom du champ : ") + control->objectName());
     TsDesc* desc = BoundDescriptor(F.State.Pages, control);
+    // The date as it would be stored ("1_/6_/26__" is the 1st of June 2026), not the mask's text.
+    const QString text = desc ? TypedValue(*desc) : dateText(control);
+    const platform::TDateTime d = platform::StrToDateDef(text, 0);
     // Only a date of the record is refused, and always with its message: the user is never held in
     // a field without being told why. No date (an emptied field) breaks no limit, it is stored as
     // no date; a text that is no date was refused with its reason before the limits are looked

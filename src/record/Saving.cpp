@@ -125,9 +125,11 @@ bool TRecordCommands::checkVehicle() {
         QWidget* registered = named("MEC");
         if (entered && registered && !typedText(entered).isEmpty() && !typedText(registered).isEmpty()) {
             // A text that is no date stands for now, so a half-typed date cannot slip through.
-            const platform::TDateTime now = platform::Now();
-            if (platform::StrToDateDef(typedText(registered), now) >
-                platform::StrToDateDef(typedText(entered), now)) {
+            const auto date = [now = platform::Now()](QWidget* field) {
+                const platform::TDateTime typed = TypedDate(typedText(field));
+                return typed != 0 ? typed : now;
+            };
+            if (date(registered) > date(entered)) {
                 refuse(registered, QStringLiteral("Date incohérente : ") + captionOf(registered) +
                                        QStringLiteral(" après ") + captionOf(entered));
                 return false;

@@ -59,6 +59,15 @@ TypedEntry readDate(const QString& typed) {
     return accepted(platform::DateToStr(date));
 }
 
+} // namespace
+
+double TypedDate(const QString& text) {
+    const TypedEntry entry = readDate(text);
+    return entry.Accepted ? platform::StrToDateDef(entry.Value, 0) : 0;
+}
+
+namespace {
+
 // Digits with blanks between groups of three ("12 500"), returned without the blanks; empty
 // when the blanks are not thousands separators.
 bool readGroupedDigits(QStringView text, QString& digits) {

@@ -18,6 +18,10 @@ struct TypedEntry {
 // two separators, or a point before exactly three digits refused); any other kind is taken as it is.
 TypedEntry ReadTypedEntry(int tInfo, const QString& text);
 
+// The date a date field would store ("1_/6_/26__" is the 1st of June 2026); 0 for no date, a
+// half-typed one or a text that is no date.
+double TypedDate(const QString& text);
+
 // The contact fields of a customer, checked as a whole when they are left and before a save.
 enum class ContactRule { None, Telephone, Mobile, Email };
 

@@ -164,6 +164,22 @@ const Found kFound[] = {
       {{Act::Open, 0, "", "", false, 5, Answer::No},
        {Act::Type, 2, "DateAnnulation", "1/6/26", false, 0, Answer::None},
        {Act::Save, 0, "", "", false, 0, Answer::None}}}},
+    // A short date out of its limits typed without leaving its field, then Enregistrer.
+    {"AShortDateOutOfItsLimitsIsNotSavedFromTheField",
+     {"1000002",
+      {{"VD", "1010"}, {"VO", "1001"}, {"VO", "1013"}, {"VN", "1006"}, {"VD", "1019"}, {"VD", "1009"}},
+      {{Act::Search, 0, "", "06", false, 3, Answer::None},
+       {Act::Result, 0, "", "", false, 0, Answer::No},
+       {Act::Type, 2, "DateLivrMaxi", "1/6/26", false, 0, Answer::None},
+       {Act::Save, 0, "", "", false, 0, Answer::None}}}},
+    // A due date typed without leaving its field, then Enregistrer: its treasury date follows it
+    // into the database as on the screen.
+    {"TheTreasuryDateFollowsADueDateSavedFromItsField",
+     {"1000005",
+      {{"VO", "1001"}, {"VD", "1009"}, {"VN", "1006"}, {"VN", "1007"}, {"VD", "1019"}, {"VN", "1008"}},
+      {{Act::Open, 0, "", "", false, 3, Answer::No},
+       {Act::Type, 2, "DateEcheance", "010626", false, 0, Answer::None},
+       {Act::Save, 0, "", "", false, 0, Answer::None}}}},
 };
 
 } // namespace
