@@ -20,6 +20,11 @@ std::string stamp(std::time_t t) {
     return text;
 }
 
+std::int64_t steadySeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 bool wellFormed(const std::string& key) {
     if (key.size() != 32) return false;
     for (const char c : key)
@@ -115,10 +120,7 @@ RequestKeys::RequestKeys(Database& db, std::chrono::seconds life, std::chrono::s
 }
 
 long long RequestKeys::purge() {
-    const std::lock_guard lock(m_purging);
-    m_lastPurge = std::chrono::duration_cast<std::chrono::seconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count();
+    m_lastPurge = steadySeconds();
     const std::string before = stamp(std::time(nullptr) - m_life.count());
     auto conn = m_db.acquire();
     Transaction tx(*conn);
@@ -133,6 +135,17 @@ long long RequestKeys::purge() {
     return gone;
 }
 
+void RequestKeys::purgeWhenDue() {
+    const std::int64_t now = steadySeconds();
+    std::int64_t last = m_lastPurge;
+    if (now - last < m_purgeEvery.count() || !m_lastPurge.compare_exchange_strong(last, now)) return;
+    try {
+        purge();
+    } catch (const DatabaseError&) {
+        // A busy database: the next period's write tries again.
+    }
+}
+
 WriteAnswer RequestKeys::once(const httplib::Request& req, const std::map<std::string, std::string>& params,
                               const std::optional<accounts::Account>& who,
                               const std::function<std::string(KeyedWrite*)>& write) {
@@ -142,14 +155,7 @@ WriteAnswer RequestKeys::once(const httplib::Request& req, const std::map<std::s
         return {logItemsAnswer({"Clé de requête (Idempotency-Key) invalide : 32 caractères hexadécimaux en "
                                 "minuscules attendus, rien n'a été enregistré"}),
                 400};
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::steady_clock::now().time_since_epoch())
-                         .count();
-    if (now - m_lastPurge >= m_purgeEvery.count()) try {
-            purge();
-        } catch (const DatabaseError&) {
-            // The next write tries again.
-        }
+    purgeWhenDue();
     // Without accounts nobody is known: the key stays with the desk's dealership and record.
     const std::string scope = who ? "user " + who->user
                                   : "desk " + parameter(params, "UserConcession") + "/" + parameter(params, "idClient");

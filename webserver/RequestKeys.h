@@ -9,9 +9,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -78,9 +78,10 @@ public:
     long long purge();
 
 private:
+    // One request of the period purges, the others go on.
+    void purgeWhenDue();
     Database& m_db;
     std::chrono::seconds m_life, m_purgeEvery;
-    std::mutex m_purging;
     std::atomic<std::int64_t> m_lastPurge{0}; // seconds of the steady clock
 };
 

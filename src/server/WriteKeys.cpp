@@ -8,7 +8,7 @@
 namespace server {
 namespace {
 
-// A desk leaves few writes undecided; past this many the oldest-named goes.
+// A desk leaves few writes undecided; past this many, one of them is forgotten.
 constexpr std::size_t kMostUndecided = 256;
 
 void Add(QCryptographicHash& hash, const QByteArray& piece) {
