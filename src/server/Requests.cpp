@@ -73,6 +73,12 @@ bool lost(const CurlSession::Result& answer) {
     return !answer.ok && (answer.status == 0 || answer.status == 502 || answer.status == 503 || answer.status == 504);
 }
 
+// A write's outcome is unknown: its answer lost, or the server busy (maybe with an earlier sending
+// of it still under way).
+bool undecided(const CurlSession::Result& answer) {
+    return lost(answer) || (answer.ok && !markerOf(answer.body).isEmpty());
+}
+
 // Why the server refused a request, when it said so in its answer (an account refused, say).
 QString refusalOf(const CurlSession::Result& answer) {
     const QString items = logItemsOf(platform::fromWin1252(answer.body));
@@ -137,8 +143,8 @@ struct Requests::Impl {
     }
 
     // What became of a keyed write: undecided, its key goes with the same request next time.
-    void settle(const QByteArray& wire, const MultipartForm* form, const QByteArray& key, bool undecided) {
-        if (!key.isEmpty()) keys.Settle(wire, form, key, undecided);
+    void settle(const QByteArray& wire, const MultipartForm* form, const QByteArray& key, bool open) {
+        if (!key.isEmpty()) keys.Settle(wire, form, key, open);
     }
 
     CurlSession::Result post(const QString& url, const MultipartForm& form, const QByteArray& givenKey = {}) {
@@ -146,7 +152,7 @@ struct Requests::Impl {
         const QByteArray wire = wireAddress(url);
         const QByteArray key = keyOf(wire, &form, givenKey);
         CurlSession::Result answer = send(wire, &form, key);
-        settle(wire, &form, key, lost(answer));
+        settle(wire, &form, key, undecided(answer));
         if (!answer.ok) host.WriteTrace(QStringLiteral("HttpPost Exception : ") + failureText(answer));
         return answer;
     }
@@ -196,7 +202,7 @@ bool Requests::HttpExecute(const QString& address, const QString& file, const QB
         if (attempt > 1) d->pause(kPauseMs);
         answer = d->send(wire, nullptr, key);
         if (!answer.ok) {
-            d->settle(wire, nullptr, key, lost(answer));
+            d->settle(wire, nullptr, key, undecided(answer));
             d->host.SetWarningLine(QStringLiteral("Exception : ") + answer.error + refusalOf(answer));
             d->host.WriteTrace(QStringLiteral("HttpExecute Exception : ") + failureText(answer));
             return false;
@@ -204,7 +210,7 @@ bool Requests::HttpExecute(const QString& address, const QString& file, const QB
         marker = markerOf(answer.body);
         if (marker.isEmpty()) break;
     }
-    d->settle(wire, nullptr, key, !marker.isEmpty());
+    d->settle(wire, nullptr, key, undecided(answer));
     // Still marked after the last attempt: the whole answer says what the server was doing.
     const QString warning = marker.isEmpty() ? QString() : platform::fromWin1252(answer.body);
     return d->store(answer.body, file, warning);
