@@ -48,13 +48,21 @@ struct WriteResult {
     long long newId = 0;
 };
 
-// Runs an INSERT, UPDATE or DELETE in a transaction of its own, with its new identifiers filled.
-// `requireRow`: an INSERT that inserted nothing is refused (AxInsert must answer a new number).
-WriteResult write(Database& db, const sql::Statement& st, const Confinement& rules, const SqlLimits& limits,
-                  bool requireRow, const AroundCommit& aroundCommit, bool bulk) {
+using AnswerOf = std::function<std::string(const WriteResult&)>;
+
+// Runs an INSERT, UPDATE or DELETE in a transaction of its own, with its new identifiers filled;
+// the answer `answerOf` makes of it (whatever it throws rolls the write back). `requireRow`: an
+// INSERT that inserted nothing is refused (AxInsert must answer a new number). `once`: the
+// request's key, whose stored answer is given back without writing anything, or which the answer
+// is stored with, in the same transaction.
+std::string write(Database& db, const sql::Statement& st, const Confinement& rules, const SqlLimits& limits,
+                  bool requireRow, const AroundCommit& aroundCommit, bool bulk, const AnswerOf& answerOf,
+                  KeyedWrite* once) {
     const std::string dealership = rules.dealership();
     auto conn = db.acquire();
     Transaction tx(*conn);
+    if (once)
+        if (std::optional<std::string> stored = once->claim(*conn)) return *stored;
     WriteResult result;
     long long rowKey = 0; // the inserted row's own key, whichever column :NewID filled
     {
@@ -91,12 +99,16 @@ WriteResult write(Database& db, const sql::Statement& st, const Confinement& rul
                                    "votre concession");
             }
     }
-    const auto commit = [&tx] { tx.commit(); };
+    const std::string answer = answerOf(result);
+    const auto commit = [&] {
+        if (once) once->keep(*conn, answer);
+        tx.commit();
+    };
     if (aroundCommit)
         aroundCommit(InsertedRow{*conn, st.table, rowKey, result.changes}, commit);
     else
         commit();
-    return result;
+    return answer;
 }
 
 // The sweep of cancelled orders without a buyer, as the client sends it (blanks and letter case
@@ -168,31 +180,34 @@ std::string runAxQuery(Database& db, std::string_view sqlText, bool fromForm, st
 }
 
 std::string runAxUpdate(Database& db, std::string_view sqlText, bool fromForm, const SqlLimits& limits,
-                        const std::optional<accounts::Account>& account) {
+                        const std::optional<accounts::Account>& account, KeyedWrite* once) {
     return answering([&] {
         const std::initializer_list<StatementKind> kinds = {StatementKind::Insert, StatementKind::Update,
                                                                    StatementKind::Delete};
         const sql::Statement st = translated(sqlText, fromForm, db.dialect(), limits, kinds, "AxUpdate", dealershipOf(account));
-        const WriteResult r =
-            write(db, st, Confinement{kinds, {}, account}, limits, false, {}, isOrderSweep(sqlText));
-        // An UPDATE meets its row unless someone removed it or changed its key meanwhile: the
-        // client must not take the edit as saved. Deleting nothing is no fault (a vehicle without
-        // photos, no order to sweep).
-        if (st.kind == StatementKind::Update && r.changes == 0)
-            throw SqlError("Aucune ligne modifiée : l'enregistrement a été supprimé ou modifié entre-temps, "
-                           "actualisez la fiche");
-        return singleValueAnswer("Result", "RowsAffected", std::to_string(r.changes));
+        return write(db, st, Confinement{kinds, {}, account}, limits, false, {}, isOrderSweep(sqlText),
+                     [&st](const WriteResult& r) {
+                         // An UPDATE meets its row unless someone removed it or changed its key
+                         // meanwhile: the client must not take the edit as saved. Deleting nothing
+                         // is no fault (a vehicle without photos, no order to sweep).
+                         if (st.kind == StatementKind::Update && r.changes == 0)
+                             throw SqlError("Aucune ligne modifiée : l'enregistrement a été supprimé ou modifié "
+                                            "entre-temps, actualisez la fiche");
+                         return singleValueAnswer("Result", "RowsAffected", std::to_string(r.changes));
+                     },
+                     once);
     });
 }
 
 std::string runAxInsert(Database& db, std::string_view sqlText, bool fromForm, const SqlLimits& limits,
-                        const std::optional<accounts::Account>& account, const AroundCommit& aroundCommit) {
+                        const std::optional<accounts::Account>& account, const AroundCommit& aroundCommit,
+                        KeyedWrite* once) {
     return answering([&] {
         const sql::Statement st =
             translated(sqlText, fromForm, db.dialect(), limits, {StatementKind::Insert}, "AxInsert", dealershipOf(account));
-        const WriteResult r =
-            write(db, st, Confinement{{StatementKind::Insert}, {}, account}, limits, true, aroundCommit, false);
-        return singleValueAnswer("OutParams", "NewID", std::to_string(r.newId));
+        return write(db, st, Confinement{{StatementKind::Insert}, {}, account}, limits, true, aroundCommit, false,
+                     [](const WriteResult& r) { return singleValueAnswer("OutParams", "NewID", std::to_string(r.newId)); },
+                     once);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "webserver/Accounts.h"
 #include "webserver/ClientStatement.h"
 #include "webserver/Database.h"
+#include "webserver/RequestKeys.h"
 
 #include <chrono>
 #include <functional>
@@ -17,11 +18,11 @@ namespace webserver {
 // `sql` is the statement as received (Windows-1252). `fromForm`: it came in a multipart body,
 // where the client's "%22"-style escapes were not decoded by the query string. `account`: the
 // requesting user's (accounts on), whose dealership's rows alone the statement reaches; unset with
-// accounts off (every row).
+// accounts off (every row). `once`: the request's key, with which a write is applied once (RequestKeys.h).
 std::string runAxQuery(Database& db, std::string_view sql, bool fromForm, std::string_view maxRows,
                        const SqlLimits& limits, const std::optional<accounts::Account>& account = std::nullopt);
 std::string runAxUpdate(Database& db, std::string_view sql, bool fromForm, const SqlLimits& limits,
-                        const std::optional<accounts::Account>& account = std::nullopt);
+                        const std::optional<accounts::Account>& account = std::nullopt, KeyedWrite* once = nullptr);
 // The row an INSERT put in, its transaction still open on `conn`.
 struct InsertedRow {
     Connection& conn;
@@ -35,6 +36,7 @@ struct InsertedRow {
 using AroundCommit = std::function<void(const InsertedRow& row, const std::function<void()>& commit)>;
 // An INSERT that inserted no row is refused: the answer's NewID is always this statement's row.
 std::string runAxInsert(Database& db, std::string_view sql, bool fromForm, const SqlLimits& limits,
-                        const std::optional<accounts::Account>& account = std::nullopt, const AroundCommit& aroundCommit = {});
+                        const std::optional<accounts::Account>& account = std::nullopt, const AroundCommit& aroundCommit = {},
+                        KeyedWrite* once = nullptr);
 
 } // namespace webserver

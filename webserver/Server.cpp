@@ -12,6 +12,7 @@
 #include "webserver/ReportTickets.h"
 #include "webserver/Reports.h"
 #include "webserver/RequestAccount.h"
+#include "webserver/RequestKeys.h"
 #include "webserver/RequestOrigin.h"
 #include "webserver/ScriptAnswer.h"
 #include "webserver/SmsScript.h"
@@ -126,6 +127,7 @@ struct Server::Impl {
     std::unique_ptr<Database> db;
     std::unique_ptr<PhotoStore> photos;
     std::unique_ptr<StatementSlots> slots;
+    std::unique_ptr<RequestKeys> keys;
     std::unique_ptr<RequestOrigin> origin; // known once the port is bound
     ReportTickets tickets;
     sqlite3_int64 softHeapBefore = 0, hardHeapBefore = 0;
@@ -137,6 +139,11 @@ struct Server::Impl {
     int port = 0;
 
     void xml(httplib::Response& res, std::string body) { res.set_content(std::move(body), kXmlType); }
+    void xml(httplib::Response& res, WriteAnswer answer) {
+        res.status = answer.status;
+        if (answer.replayed) res.set_header(kReplayedHeader, "true");
+        xml(res, std::move(answer.body));
+    }
     void observe(const char* script, const Params& params) {
         if (options.onRequest) options.onRequest(script, params);
     }
@@ -219,18 +226,22 @@ struct Server::Impl {
                });
         script("AxUpdate", Access::Write,
                [this](const httplib::Request& req, const Request& r, const Requester& who) {
-                   return limited(req, who, [&] {
-                       return runAxUpdate(*db, param(r.params, "SQLExecute"), r.fromForm, options.limits,
-                                          who);
+                   return keys->once(req, r.params, who, [&](KeyedWrite* once) {
+                       return limited(req, who, [&] {
+                           return runAxUpdate(*db, param(r.params, "SQLExecute"), r.fromForm, options.limits,
+                                              who, once);
+                       });
                    });
                });
         // Posted, it may carry a photo's files.
         script("AxInsert", Access::Write,
                [this](const httplib::Request& req, const Request& r, const Requester& who) {
-                   return limited(req, who, [&] {
-                       return req.method == "POST" ? insertWithPhotos(req, r, who)
-                                                   : runAxInsert(*db, param(r.params, "SQLExecute"), false,
-                                                                 options.limits, who);
+                   return keys->once(req, r.params, who, [&](KeyedWrite* once) {
+                       return limited(req, who, [&] {
+                           return req.method == "POST" ? insertWithPhotos(req, r, who, once)
+                                                       : runAxInsert(*db, param(r.params, "SQLExecute"), false,
+                                                                     options.limits, who, {}, once);
+                       });
                    });
                });
         // The published photos alone answer without a token: a name of the folder, read only.
@@ -310,7 +321,8 @@ struct Server::Impl {
 
     // AxInsert posted as a form: the statement, and for a photo its files (NFImage's, then
     // NFImageMini's), stored under the name its link row gives, only when the row commits.
-    std::string insertWithPhotos(const httplib::Request& req, const Request& r, const Requester& who) {
+    std::string insertWithPhotos(const httplib::Request& req, const Request& r, const Requester& who,
+                                 KeyedWrite* once) {
         const Params& p = r.params;
         std::vector<PostedPhoto> uploads, named;
         for (const char* key : {"NFImage", "NFImageMini"})
@@ -325,14 +337,16 @@ struct Server::Impl {
         if (uploads.size() != named.size()) return logItemsAnswer({"Nom de photo envoyé sans son fichier"});
         for (const auto& u : uploads)
             if (auto why = postedPhotoFault(u, kMaxPhotoBytes); !why.empty()) return logItemsAnswer({why});
-        if (uploads.empty()) return runAxInsert(*db, param(p, "SQLExecute"), r.fromForm, options.limits, who);
-        return runAxInsert(*db, param(p, "SQLExecute"), r.fromForm, options.limits, who,
-                           [&](const InsertedRow& row, const std::function<void()>& commit) {
-                               publishPhotos(*photos, row, uploads, options.photoQuotaBytes, [&] {
-                                   if (options.onPhotoStep) options.onPhotoStep("commit");
-                                   commit();
-                               });
-                           });
+        if (uploads.empty()) return runAxInsert(*db, param(p, "SQLExecute"), r.fromForm, options.limits, who, {}, once);
+        return runAxInsert(
+            *db, param(p, "SQLExecute"), r.fromForm, options.limits, who,
+            [&](const InsertedRow& row, const std::function<void()>& commit) {
+                publishPhotos(*photos, row, uploads, options.photoQuotaBytes, [&] {
+                    if (options.onPhotoStep) options.onPhotoStep("commit");
+                    commit();
+                });
+            },
+            once);
     }
 };
 
@@ -365,6 +379,11 @@ int Server::start(const ServerOptions& options) {
         if (options.requireToken && d->db->dialect() == sql::Dialect::Postgres)
             if (const std::string why = postgresWeakness(*d->db->acquire()); !why.empty())
                 throw StartError(StartError::Cause::Database, why);
+    } catch (const DatabaseError& e) {
+        throw StartError(StartError::Cause::Database, e.what());
+    }
+    try {
+        d->keys = std::make_unique<RequestKeys>(*d->db, options.requestKeyLife, options.requestKeyPurgeEvery);
     } catch (const DatabaseError& e) {
         throw StartError(StartError::Cause::Database, e.what());
     }

@@ -58,6 +58,10 @@ struct ServerOptions {
     // Called with each step of storing a posted photo (each rename, then "commit" just before the
     // link row commits): a test makes one fail by throwing. Unset in production.
     std::function<void(std::string_view step)> onPhotoStep;
+    // How long the answer of a write sent with a request key is kept, and how often the older ones
+    // are removed (besides at start).
+    std::chrono::seconds requestKeyLife = std::chrono::hours(7 * 24);
+    std::chrono::seconds requestKeyPurgeEvery = std::chrono::hours(1);
 };
 
 // True for an address only this machine can reach (127.0.0.0/8, ::1, localhost).

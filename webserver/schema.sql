@@ -129,3 +129,8 @@ CREATE TABLE SmsMessages (idSms INTEGER PRIMARY KEY, Destinataire TEXT COLLATE N
 -- given to a new one (its old costs, photos or actions would follow it).
 CREATE TABLE IdSequences (TableName TEXT COLLATE NOCASE, ColumnName TEXT COLLATE NOCASE, LastValue INTEGER,
   PRIMARY KEY (TableName, ColumnName));
+-- The answer of each write sent with a request key (Idempotency-Key), stored in the write's own
+-- transaction, so that the same request sent again gets it back instead of being applied twice.
+-- Scope is whose key it is; Created (UTC, yyyy-mm-dd hh:mm:ss) tells when it may go.
+CREATE TABLE RequestKeys (Scope TEXT NOT NULL, RequestKey TEXT NOT NULL, Fingerprint TEXT NOT NULL, Answer TEXT, Created TEXT NOT NULL, PRIMARY KEY (Scope, RequestKey));
+CREATE INDEX RequestKeys_created ON RequestKeys (Created);

@@ -150,7 +150,7 @@ void CurlSession::DropConnection() {
 }
 
 CurlSession::Result CurlSession::Perform(const QByteArray& url, const MultipartForm* form,
-                                         int readTimeoutMs) {
+                                         int readTimeoutMs, const QByteArray& requestKey) {
     Result result;
     CURL* easy = curl_easy_init();
     if (!easy) {
@@ -190,6 +190,7 @@ CurlSession::Result CurlSession::Perform(const QByteArray& url, const MultipartF
     headers = curl_slist_append(headers, "X-Garvex: 1");
     if (!d->authorization.isEmpty() && !d->origin.isEmpty() && address.startsWith(d->origin))
         headers = curl_slist_append(headers, d->authorization.constData());
+    if (!requestKey.isEmpty()) headers = curl_slist_append(headers, ("Idempotency-Key: " + requestKey).constData());
     curl_mime* mime = nullptr;
     if (form) {
         mime = curl_mime_init(easy);
@@ -255,11 +256,13 @@ CurlSession::Result CurlSession::Perform(const QByteArray& url, const MultipartF
                                                                        : describe(code);
         result.detail = QString::fromUtf8(*errors ? errors : curl_easy_strerror(code));
     } else if (status >= 400) {
+        result.status = status;
         result.error = describeStatus(status);
         result.detail = QStringLiteral("HTTP %1").arg(status);
         result.body = std::move(transfer.body);
     } else {
         result.ok = true;
+        result.status = status;
         result.body = std::move(transfer.body);
     }
     return result;

@@ -18,6 +18,7 @@ public:
         QByteArray body; // also what the server said with an HTTP error
         QString error;   // a short French sentence, when not ok
         QString detail;  // for the trace: libcurl's own words, or the status or time-out, when not ok
+        long status = 0; // the HTTP status; 0 when no answer came whole
     };
 
     explicit CurlSession(std::function<void()> pump);
@@ -33,8 +34,10 @@ public:
     bool SendsToken() const;
     void DropConnection();
 
-    // 0 = no read time-out. A null form sends GET with the content type "text/html".
-    Result Perform(const QByteArray& url, const MultipartForm* form, int readTimeoutMs);
+    // 0 = no read time-out. A null form sends GET with the content type "text/html". A request key,
+    // when given, goes in the header "Idempotency-Key".
+    Result Perform(const QByteArray& url, const MultipartForm* form, int readTimeoutMs,
+                   const QByteArray& requestKey = {});
 
 private:
     struct Impl;

@@ -2,6 +2,7 @@
 
 #include "CurlSession.h"
 #include "TagReader.h"
+#include "WriteKeys.h"
 #include "platform/DelphiDate.h"
 #include "platform/Win1252.h"
 
@@ -18,6 +19,9 @@ constexpr int kReadTimeoutMs = 5000;
 constexpr int kAttempts = 5;
 constexpr int kPauseMs = 250;
 constexpr int kIdleDropSeconds = 300;
+// A write whose answer is lost goes out again with its key, after these growing pauses.
+constexpr int kLostAttempts = 3;
+constexpr int kFirstLostPauseMs = 500;
 
 QString markerOf(const QByteArray& answer) {
     const QByteArray upper = answer.toUpper();
@@ -63,6 +67,18 @@ QString failureText(const CurlSession::Result& answer) {
                                    : answer.error + QStringLiteral(" (") + answer.detail + u')';
 }
 
+// Nothing says whether the server did it: no whole answer, or a gateway's that the server never
+// gave. Any other answer is the server's own, a refusal included.
+bool lost(const CurlSession::Result& answer) {
+    return !answer.ok && (answer.status == 0 || answer.status == 502 || answer.status == 503 || answer.status == 504);
+}
+
+// A write's outcome is unknown: its answer lost, or the server busy (maybe with an earlier sending
+// of it still under way).
+bool undecided(const CurlSession::Result& answer) {
+    return lost(answer) || (answer.ok && !markerOf(answer.body).isEmpty());
+}
+
 // Why the server refused a request, when it said so in its answer (an account refused, say).
 QString refusalOf(const CurlSession::Result& answer) {
     const QString items = logItemsOf(platform::fromWin1252(answer.body));
@@ -87,6 +103,7 @@ void MultipartForm::AddFile(const QString& name, const QString& fileName, QByteA
 struct Requests::Impl {
     RequestHost& host;
     CurlSession session;
+    WriteKeys keys;
 
     explicit Impl(RequestHost& h) : host(h), session([&h] { h.ProcessEvents(); }) {}
 
@@ -104,9 +121,38 @@ struct Requests::Impl {
         }
     }
 
-    CurlSession::Result post(const QString& url, const MultipartForm& form) {
+    // A write's key: the one given, or the one WriteKeys keeps for the request; none for a read.
+    QByteArray keyOf(const QByteArray& wire, const MultipartForm* form, const QByteArray& given) const {
+        if (!WriteKeys::IsWrite(wire)) return {};
+        return given.isEmpty() ? keys.For(wire, form) : given;
+    }
+
+    // One exchange; a keyed write whose answer is lost goes out again with the same key, which
+    // the server applies once, a few times before its failure is told.
+    CurlSession::Result send(const QByteArray& wire, const MultipartForm* form, const QByteArray& key) {
+        CurlSession::Result answer;
+        int wait = kFirstLostPauseMs;
+        for (int attempt = 1;; ++attempt) {
+            answer = session.Perform(wire, form, kReadTimeoutMs, key);
+            if (key.isEmpty() || !lost(answer) || attempt == kLostAttempts) return answer;
+            host.WriteTrace(QStringLiteral("Réponse perdue (") + failureText(answer) +
+                            QStringLiteral("), nouvel envoi avec la même clé ") + QString::fromLatin1(key));
+            pause(wait);
+            wait *= 2;
+        }
+    }
+
+    // What became of a keyed write: undecided, its key goes with the same request next time.
+    void settle(const QByteArray& wire, const MultipartForm* form, const QByteArray& key, bool open) {
+        if (!key.isEmpty()) keys.Settle(wire, form, key, open);
+    }
+
+    CurlSession::Result post(const QString& url, const MultipartForm& form, const QByteArray& givenKey = {}) {
         startRequest();
-        CurlSession::Result answer = session.Perform(wireAddress(url), &form, kReadTimeoutMs);
+        const QByteArray wire = wireAddress(url);
+        const QByteArray key = keyOf(wire, &form, givenKey);
+        CurlSession::Result answer = send(wire, &form, key);
+        settle(wire, &form, key, undecided(answer));
         if (!answer.ok) host.WriteTrace(QStringLiteral("HttpPost Exception : ") + failureText(answer));
         return answer;
     }
@@ -143,17 +189,20 @@ void Requests::DropConnection() {
     d->session.DropConnection();
 }
 
-bool Requests::HttpExecute(const QString& address, const QString& file) {
+bool Requests::HttpExecute(const QString& address, const QString& file, const QByteArray& requestKey) {
     const QString url = escapedAddress(address + QStringLiteral("&idClient=") + d->host.idClient());
     d->startRequest();
     d->host.WriteTrace(QStringLiteral("HttpExecute : ") + url + QStringLiteral(" -> ") + file);
     const QByteArray wire = wireAddress(url);
+    // One key through every attempt: a busy answer may come while an earlier sending still runs.
+    const QByteArray key = d->keyOf(wire, nullptr, requestKey);
     CurlSession::Result answer;
     QString marker;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         if (attempt > 1) d->pause(kPauseMs);
-        answer = d->session.Perform(wire, nullptr, kReadTimeoutMs);
+        answer = d->send(wire, nullptr, key);
         if (!answer.ok) {
+            d->settle(wire, nullptr, key, undecided(answer));
             d->host.SetWarningLine(QStringLiteral("Exception : ") + answer.error + refusalOf(answer));
             d->host.WriteTrace(QStringLiteral("HttpExecute Exception : ") + failureText(answer));
             return false;
@@ -161,15 +210,17 @@ bool Requests::HttpExecute(const QString& address, const QString& file) {
         marker = markerOf(answer.body);
         if (marker.isEmpty()) break;
     }
+    d->settle(wire, nullptr, key, undecided(answer));
     // Still marked after the last attempt: the whole answer says what the server was doing.
     const QString warning = marker.isEmpty() ? QString() : platform::fromWin1252(answer.body);
     return d->store(answer.body, file, warning);
 }
 
-bool Requests::HttpPost(const QString& address, const QString& file, const MultipartForm& form) {
+bool Requests::HttpPost(const QString& address, const QString& file, const MultipartForm& form,
+                        const QByteArray& requestKey) {
     const QString url = escapedAddress(address);
     d->host.WriteTrace(QStringLiteral("HttpPost : ") + url + QStringLiteral(" -> ") + file);
-    const CurlSession::Result answer = d->post(url, form);
+    const CurlSession::Result answer = d->post(url, form, requestKey);
     if (!answer.ok) {
         // The file carries the agreed failure text; the warning line says it too, so that no
         // caller takes a failed transfer for a success.

@@ -47,11 +47,17 @@ public:
     // Each of these writes its answer to `file` (a full path) and sets the warning line; true when
     // the warning line is empty, that is when the file is fresh and clean.
 
+    // A write (AxUpdate, AxInsert) carries a request key (WriteKeys.h): `requestKey` when given (a
+    // write queued earlier keeps the key it was given then), else a new one or the one of the
+    // same request left undecided. Its answer lost, it goes out again with that key, the server
+    // applying it once.
+
     // GET with "&idClient=" appended and up to five attempts while the server answers with a
     // time-out marker. A failed exchange keeps the old file.
-    bool HttpExecute(const QString& address, const QString& file);
+    bool HttpExecute(const QString& address, const QString& file, const QByteArray& requestKey = {});
     // One multipart POST; when it fails the file holds " - Erreur de transfert sur le serveur ".
-    bool HttpPost(const QString& address, const QString& file, const MultipartForm& form);
+    bool HttpPost(const QString& address, const QString& file, const MultipartForm& form,
+                  const QByteArray& requestKey = {});
     // One multipart POST to an address of its own (not a script of the server): no response file,
     // no warning line; the answer as text, or nothing when the transfer failed (the trace says why).
     std::optional<QString> PostForm(const QString& address, const MultipartForm& form);

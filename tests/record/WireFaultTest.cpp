@@ -34,6 +34,17 @@ protected:
         EXPECT_TRUE(w->JvXPBtnSave->isEnabled());
         EXPECT_EQ(platform::ControlText(DescOf(page, field).ValueControl), shown);
     }
+    // The new vehicle `number` is in the database once, and the window shows that row, saved.
+    void ExpectSavedOnce(const char* number) {
+        const QStringList rows =
+            Select(std::string("SELECT idTVO || ' ' || Site || ' ' || InfoMarque || ' ' || PrixVente FROM tVehicles "
+                               "WHERE NVO = ") + number);
+        ASSERT_EQ(rows.size(), 1) << rows.join('|').toStdString();
+        EXPECT_EQ(rows.front(), w->State.idTVO + " SUD ORLANE 9800");
+        EXPECT_FALSE(w->State.FlagNewEnreg);
+        EXPECT_EQ(w->State.Pages[1].PendingSql, "");
+        EXPECT_EQ(platform::ControlText(DescOf(1, "NVO").ValueControl), number);
+    }
 };
 
 TEST_F(WireFaultTest, ASaveMeetingAFaultKeepsItsChangesAndStoresAllOrNothing) {
@@ -64,7 +75,9 @@ TEST_F(WireFaultTest, ASaveMeetingAFaultKeepsItsChangesAndStoresAllOrNothing) {
     }
 }
 
-TEST_F(WireFaultTest, AnInsertMeetingAFaultKeepsTheNewRecordAndInsertsAllOrNothing) {
+// The insert may have reached the server whatever the desk was told: saved again, it goes with
+// the key it had, and the record is there once.
+TEST_F(WireFaultTest, AnInsertMeetingAFaultKeepsTheNewRecordAndInsertsItOnceWhenSavedAgain) {
     for (const WireFault& c : kWireFaults) {
         SCOPED_TRACE(c.name);
         Sql("DELETE FROM tVehicles WHERE NVO = 4712;");
@@ -90,6 +103,28 @@ TEST_F(WireFaultTest, AnInsertMeetingAFaultKeepsTheNewRecordAndInsertsAllOrNothi
         EXPECT_TRUE(w->State.FlagNewEnreg);
         EXPECT_TRUE(stored.isEmpty() || stored == QStringList{"SUD ORLANE 9800"})
             << stored.join('|').toStdString();
+        EXPECT_TRUE(Commands().SaveChanges());
+        ExpectSavedOnce("4712");
+    }
+}
+
+// An answer lost once: the desk sends the write again with its key, by itself, and the record is
+// saved once without the user doing anything.
+TEST_F(WireFaultTest, AnInsertWhoseAnswerIsLostOnceIsSavedOnce) {
+    for (const Fault fault : {Fault::CutAnswer, Fault::Close, Fault::Garbage, Fault::Stall}) {
+        SCOPED_TRACE(int(fault));
+        Sql("DELETE FROM tVehicles WHERE NVO = 4712;");
+        ShowVehicle("12", ThroughProxy());
+        QTest::mouseClick(w->JvXPBtnNewVO, Qt::LeftButton);
+        Type(1, "NVO", "4712");
+        Type(1, "Site", "SUD");
+        Type(1, "InfoMarque", "ORLANE");
+        Type(1, "PrixVente", "9800");
+        proxy->Set(fault, "AxInsert", 1);
+        EXPECT_TRUE(Commands().SaveChanges());
+        proxy->Set(Fault::None, {});
+        EXPECT_EQ(w->WarningLine(), "");
+        ExpectSavedOnce("4712");
     }
 }
 

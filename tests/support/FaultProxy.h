@@ -51,10 +51,12 @@ public:
 
     int port() const { return m_port; }
     // From now on, requests whose request line contains `script` meet `fault`; others pass.
-    void Set(Fault fault, std::string script) {
+    // `times`: only that many of them, the next ones pass (-1: all of them).
+    void Set(Fault fault, std::string script, int times = -1) {
         const std::lock_guard lock(m_mutex);
         m_fault = fault;
         m_script = std::move(script);
+        m_left = times;
     }
 
 private:
@@ -149,8 +151,10 @@ private:
             Fault fault = Fault::None;
             {
                 const std::lock_guard lock(m_mutex);
-                if (request->substr(0, request->find("\r\n")).find(m_script) != std::string::npos)
+                if (m_left != 0 && request->substr(0, request->find("\r\n")).find(m_script) != std::string::npos) {
                     fault = m_fault;
+                    if (m_left > 0) --m_left;
+                }
             }
             switch (fault) {
             case Fault::Close:
@@ -196,6 +200,7 @@ private:
     std::vector<std::thread> m_connections;
     Fault m_fault = Fault::None;
     std::string m_script;
+    int m_left = -1;
 };
 
 // Each fault, and what the client's warning line says of it; a late answer is no fault.

@@ -203,6 +203,30 @@ TEST_P(PhotoUpload, TwoDesksSendingTheSamePhotoAtOnceStoreOneOfThem) {
     EXPECT_TRUE(fileBytes(std::filesystem::path(m_photos) / (name + ".jpg")) == bigs[winner]);
 }
 
+// The desk posts the photo again with its key when the answer was lost: the link row and the files
+// stay those of the first post, and a later photo of another content under that key is refused.
+TEST_P(PhotoUpload, APhotoPostedAgainWithItsKeyIsStoredOnce) {
+    const std::string name = "M0041001-21", sql = photoLinkSql(41001, 21, name);
+    httplib::Headers keyed = deskHeaders();
+    keyed.emplace("Idempotency-Key", "5e1f0c2a9b3d47e68a0f1b2c3d4e5f60");
+    std::string answers[2];
+    for (std::string& answer : answers) {
+        auto res = m_http->Post("/garvex/AxInsert", keyed, photoForm(name, m_big, m_mini, sql));
+        ASSERT_TRUE(res);
+        answer = res->body;
+    }
+    EXPECT_EQ(warning(reader(answers[0])), "");
+    EXPECT_EQ(answers[1], answers[0]);
+    EXPECT_EQ(scalar("SELECT count(*) FROM [tVO - Liens Images] WHERE NomImage='" + name + "'"), "1");
+    const auto stored = folder();
+    auto res = m_http->Post("/garvex/AxInsert", keyed,
+                            photoForm(name, demo::makeJpeg(640, 480, {30, 30, 200}, 6), m_mini, sql));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 422);
+    EXPECT_EQ(folder(), stored);
+    EXPECT_TRUE(fileBytes(std::filesystem::path(m_photos) / (name + ".jpg")) == m_big);
+}
+
 // Room for what the fuller of the two dealerships holds now, and one more photo.
 class PhotoQuota : public PhotoUpload {
 protected:

@@ -60,6 +60,7 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     void terminate() { kill(m_pid, SIGTERM); }
+    void signal(int number) { kill(m_pid, number); }
 
 private:
     pid_t m_pid = -1;

@@ -42,6 +42,7 @@ const std::vector<Grammar::Table>& tables() {
         {"Sites", "", {"Concession", "Site", "Marques"}, false},
         {"OptDates", "", {"Concession", "Opt_TauxTVA"}, false},
         {"IdSequences", "", {"TableName", "ColumnName", "LastValue"}, false},
+        {"RequestKeys", "", {"Scope", "RequestKey", "Answer"}, false},
         {"sqlite_master", "", {"name", "sql"}, false},
         {"pg_roles", "", {"rolname", "rolsuper"}, false},
         {"information_schema.tables", "", {"table_name", "table_schema"}, false},
