@@ -239,7 +239,15 @@ TEST_P(Front, BodiesOverTheirLimitAreRefusedBeforeTheyAreRead) {
         EXPECT_EQ(status(answer), c.status) << answer;
         EXPECT_EQ(said(answer), QString::fromUtf8(c.said));
     }
-    EXPECT_TRUE(deskReads());
+    // The refused connections count against the address until the server has read their close,
+    // which a busy machine may delay past the client's own close.
+    const auto until = Clock::now() + seconds(5);
+    bool read = deskReads();
+    while (!read && Clock::now() < until) {
+        std::this_thread::sleep_for(milliseconds(100));
+        read = deskReads();
+    }
+    EXPECT_TRUE(read);
 }
 
 TEST_P(Front, AChunkedBodyIsCutWhenItPassesTheLimit) {
