@@ -208,6 +208,11 @@ void PickLists::SetInfoComboBoxIdCom(const QString& idCom, QComboBox* box) {
             box->setCurrentIndex(i);
             return;
         }
+    // A salesperson the site's list no longer holds (the record moved to another site, say) is
+    // still the record's: the field shows him rather than an empty place.
+    if (name.isEmpty()) return;
+    box->addItem(name);
+    box->setCurrentIndex(box->count() - 1);
 }
 
 QString PickLists::GetInfoComboBoxIdCom(const QString& type, const QString& text) const {

@@ -51,7 +51,7 @@ QString JournalFileName() {
 
 EditJournal CollectPending(const RecordState& state, const QString& idTVO, const QString& idClient,
                            int idTypeVO, int sheet, const TypedOf& typed) {
-    EditJournal journal{idTVO, idClient, idTypeVO, sheet, {}, {}};
+    EditJournal journal{idTVO, idClient, idTypeVO, sheet, {}, {}, {}};
     for (int page = 0; page < int(state.Pages.size()); ++page) {
         if (state.Pages[page].PendingSql.isEmpty()) continue;
         for (const TsDesc& desc : state.Pages[page].Descs) {
@@ -95,6 +95,7 @@ bool WriteJournal(const QString& file, const EditJournal& journal) {
                            {"idClient", journal.idClient},
                            {"idTypeVO", journal.idTypeVO},
                            {"sheet", journal.Sheet},
+                           {"newRecord", journal.NewRecord},
                            {"fields", fields},
                            {"rows", rows}};
     // Written over the old journal in one write, padded with blanks to its length (blanks after the
@@ -120,6 +121,7 @@ std::optional<EditJournal> ReadJournal(const QString& file) {
                         root["idClient"].toString(),
                         root["idTypeVO"].toInt(),
                         root["sheet"].toInt(),
+                        root["newRecord"].toString(),
                         {},
                         {}};
     for (const QJsonValue& v : root["fields"].toArray()) {

@@ -35,6 +35,9 @@ struct EditJournal {
     QString idTVO, idClient;
     int idTypeVO = 0;
     int Sheet = 0; // the tab page on screen
+    // The kind of a new record not yet stored ("VO", "VD", "VN", "CL"), empty for a stored one: a
+    // new vehicle keeps the number of the record shown before it, which the values are not for.
+    QString NewRecord;
     std::vector<JournalField> Fields;
     std::vector<JournalRow> Rows;
 

@@ -5,6 +5,7 @@
 #include "record/ChangeTracker.h"
 #include "record/FieldValue.h"
 #include "record/LineGrid.h"
+#include "record/RecordLock.h"
 #include "record/TabSwitch.h"
 #include "server/TagReader.h"
 
@@ -90,7 +91,9 @@ std::optional<QString> typed(const TsDesc& desc) {
 void TJournalKeeper::Offer() {
     if (!m_leftOver) return write();
     // Not before the record it belongs to is on screen: a failed load asks again after the next.
-    if (!F.WarningLine().isEmpty() || F.State.RecordKind.isEmpty()) return;
+    // A locked record is on screen all the same.
+    if ((!F.WarningLine().isEmpty() && F.WarningLine() != LockMessage(F.State)) || F.State.RecordKind.isEmpty())
+        return;
     const EditJournal journal = std::move(*m_leftOver);
     m_leftOver.reset();
     const QStringList lines = JournalLines(journal);
@@ -107,7 +110,12 @@ void TJournalKeeper::Offer() {
     F.WriteTrace(answer == platform::MsgAnswer::Yes ? QStringLiteral("Journal : valeurs reprises")
                                                     : QStringLiteral("Journal : valeurs abandonnées"));
     if (answer == platform::MsgAnswer::Yes) {
-        const QStringList lost = restore(journal);
+        // The values of a new record go into a new record again, started as the user started it.
+        if (!journal.NewRecord.isEmpty() && !F.State.FlagNewEnreg &&
+            F.JvXPBtnNewVO->text() == journal.NewRecord && StartNewRecord)
+            StartNewRecord();
+        const QStringList lost = journal.NewRecord.isEmpty() || F.State.FlagNewEnreg ? restore(journal)
+                                                                                      : JournalLines(journal);
         write();
         if (!lost.isEmpty())
             F.Dialogs.MessageBox(QStringLiteral("Ces valeurs n'ont pas pu être reprises :") + listed(lost),
@@ -183,8 +191,9 @@ QStringList TJournalKeeper::restore(const EditJournal& journal) {
 }
 
 void TJournalKeeper::write() {
-    const EditJournal pending = CollectPending(F.State, F.State.idTVO, F.State.idClient, F.State.idTypeVO,
-                                               F.Tabs->currentIndex(), typed);
+    EditJournal pending = CollectPending(F.State, F.State.idTVO, F.State.idClient, F.State.idTypeVO,
+                                         F.Tabs->currentIndex(), typed);
+    if (F.State.FlagNewEnreg) pending.NewRecord = F.JvXPBtnNewVO->text();
     if (WriteJournal(m_file, pending)) return;
     F.WriteTrace(QStringLiteral("Journal non écrit : ") + m_file);
     if (m_failureTold) return;

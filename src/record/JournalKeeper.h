@@ -6,6 +6,7 @@
 #include "record/Commands.h"
 #include "record/EditJournal.h"
 
+#include <functional>
 #include <optional>
 
 namespace app {
@@ -33,6 +34,9 @@ public:
     // The window closes with the user's leave: what was dropped is not offered again. A
     // left-over journal never offered stays for the next start.
     void Clear();
+
+    // The New button's command, to bring a new record's values back into a new record.
+    std::function<void()> StartNewRecord;
 
 private:
     // Answers the lines of the values that could not be brought back.

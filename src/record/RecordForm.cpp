@@ -58,6 +58,7 @@ TRecordForm::TRecordForm(app::TAxGarvex& form)
     };
     TabSwitch.SaveChanges = [this] { return Commands.SaveChanges(); };
     Commands.Reloaded = [this] { Journal.Offer(); };
+    Journal.StartNewRecord = [this] { Commands.JvXPBtnNewVOClick(); };
 }
 
 void TRecordForm::UpdateView(bool ReloadFiles) {

@@ -150,10 +150,11 @@ TEST_F(PickListsTest, StaffListsFollowTheSite) {
         // Martin works on both sites and is listed under each.
         {"SUD", "8", {"Martin", "Durand"}, "Durand"},
         {"NORD", "7", {"Martin"}, "Martin"},
-        // A stored id whose person is not on the site shows no name and stays stored.
-        {"NORD", "8", {"Martin"}, ""},
+        // A stored id whose person is not on the site stays stored and shows its name, added to
+        // the list; an id of nobody shows no name.
+        {"NORD", "8", {"Martin", "Durand"}, "Durand"},
         {"NORD", "99", {"Martin"}, ""},
-        {"", "7", {}, ""},
+        {"", "7", {"Martin"}, "Martin"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.site) + " id " + c.loadedId);

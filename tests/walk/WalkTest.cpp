@@ -180,6 +180,32 @@ const Found kFound[] = {
       {{Act::Open, 0, "", "", false, 3, Answer::No},
        {Act::Type, 2, "DateEcheance", "010626", false, 0, Answer::None},
        {Act::Save, 0, "", "", false, 0, Answer::None}}}},
+    // Another site chosen for a demonstration vehicle, then Enregistrer: the salesperson the screen
+    // shows is the one stored.
+    {"TheSalespersonShownAfterASiteChangeIsStored",
+     {"1000001",
+      {{"VD", "1010"}, {"VN", "1006"}, {"CL", "1"}, {"VN", "1016"}, {"VO", "1002"}, {"VO", "1013"}},
+      {{Act::Choose, 1, "Site", "Chloé Lefèvre", true, 2, Answer::None},
+       {Act::Save, 0, "", "", false, 0, Answer::None}}}},
+    // A new record typed, the window killed and its values dropped, another new record dropped:
+    // nothing of the first is left in the journal.
+    {"DroppedJournalOfANewRecordStaysDropped",
+     {"1000004",
+      {{"VN", "1008"}, {"CL", "3"}, {"VN", "1016"}, {"VO", "1001"}, {"VD", "1010"}, {"VO", "1003"}},
+      {{Act::New, 0, "", "", false, 0, Answer::None},
+       {Act::Type, 2, "VFinancement", "1.25", true, 0, Answer::None},
+       {Act::Restart, 0, "", "", false, 0, Answer::No},
+       {Act::New, 0, "", "", false, 0, Answer::None},
+       {Act::Reload, 0, "", "", false, 0, Answer::Yes}}}},
+    {"RestoredJournalOfANewRecordIsDroppedByNon",
+     {"1000005",
+      {{"VN", "1006"}, {"CL", "3"}, {"VN", "1007"}, {"VO", "1013"}, {"VN", "1008"}, {"CL", "2"}},
+      {{Act::Open, 0, "", "", false, 3, Answer::Yes},
+       {Act::New, 0, "", "", false, 0, Answer::None},
+       {Act::Type, 0, "DateLivraison", "01/12/2026", true, 0, Answer::None},
+       {Act::Restart, 0, "", "", false, 0, Answer::Yes},
+       {Act::New, 0, "", "", false, 0, Answer::None},
+       {Act::Open, 0, "", "", false, 1, Answer::No}}}},
 };
 
 } // namespace
