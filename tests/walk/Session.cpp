@@ -676,8 +676,12 @@ std::optional<Failure> Session::judge(const Step& step, int index, bool pendingB
         (step.act == Act::Save || step.act == Act::Tab || step.act == Act::Print ||
          step.act == Act::Margin)) {
         const auto before = shownValues();
+        const std::size_t asked = m_dialogs.shown.size();
         m_desk->form.Commands.JvXPBtnActualizeClick();
         QApplication::processEvents();
+        // A journal left while the server was out is offered by the first load that succeeds:
+        // then the screen shows what it brought back, beside what is stored.
+        if (m_dialogs.shown.size() > asked) return std::nullopt;
         const auto after = shownValues();
         QStringList differ;
         for (const auto& [key, value] : before)

@@ -206,6 +206,18 @@ const Found kFound[] = {
        {Act::Restart, 0, "", "", false, 0, Answer::Yes},
        {Act::New, 0, "", "", false, 0, Answer::None},
        {Act::Open, 0, "", "", false, 1, Answer::No}}}},
+    // A date typed, the server stopped, the window killed and started again while it is down,
+    // the server back, a save: the journal is offered by the first load that succeeds.
+    {"AJournalLeftWhileTheServerWasOutIsOfferedOnItsReturn",
+     {"1000002",
+      {{"VO", "1002"}, {"VN", "1008"}, {"VO", "1003"}, {"VO", "1013"}, {"VN", "1007"}, {"VD", "1010"}},
+      {{Act::Open, 0, "", "", false, 4, Answer::Cancel},
+       {Act::Type, 2, "DateAnnulation", "010626", true, 0, Answer::None},
+       {Act::ServerDown, 0, "", "", false, 0, Answer::None},
+       {Act::Restart, 0, "", "", false, 0, Answer::Yes},
+       {Act::ServerUp, 0, "", "", false, 0, Answer::None},
+       {Act::Type, 2, "InfoVersion", "", true, 0, Answer::None},
+       {Act::Save, 0, "", "", false, 0, Answer::None}}}},
 };
 
 } // namespace
