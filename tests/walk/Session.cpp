@@ -569,6 +569,7 @@ void Session::act(const Step& step) {
         return;
     case Act::Restart:
         closeDesk();
+        m_journalLeftOver = !journalText().isEmpty();
         openDesk();
         return;
     case Act::ServerDown:
@@ -652,14 +653,21 @@ std::optional<Failure> Session::judge(const Step& step, int index, bool pendingB
     // "Non" drops everything: nothing waits in the grids or in the journal, and on screen nothing
     // but a new record as it starts, whose defaults light Enregistrer and are no one's typing.
     // (Actualiser asks whether to drop: there Oui drops.)
+    // A journal left by a killed window waits, kept, until a load can offer it (none can while
+    // the server is out): what Non drops meanwhile is the window's own.
+    bool asked = false;
+    for (std::size_t b = boxesBefore; b < m_dialogs.shown.size(); ++b) {
+        asked = asked || m_dialogs.shown[b].buttons != platform::MsgButtons::Ok;
+        if (m_dialogs.shown[b].caption == QStringLiteral("Modifications non enregistrées")) m_journalLeftOver = false;
+    }
     const Answer drops = step.act == Act::Reload ? Answer::Yes : Answer::No;
     if (step.answer == drops &&
         (step.act == Act::Open || step.act == Act::Result || step.act == Act::Reload ||
          step.act == Act::Restart) &&
-        m_dialogs.shown.size() > boxesBefore) {
+        asked) {
         if (const QString left = beyondAFreshNewRecord(); pending && !left.isEmpty())
             return fail("Non n'abandonne pas", "en attente : " + left);
-        if (const QString left = journalText(); !left.isEmpty())
+        if (const QString left = journalText(); !left.isEmpty() && !m_journalLeftOver)
             return fail("Non n'abandonne pas", "le journal garde " + left);
     }
     const bool boxShown = m_dialogs.shown.size() > boxesBefore;

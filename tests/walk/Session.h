@@ -90,6 +90,7 @@ private:
     int m_port = 0;
     QString m_token; // the user's, in the desk's INI file
     bool m_serverUp = false;
+    bool m_journalLeftOver = false; // a killed window's journal not offered yet
     platform::ScriptedDialogs m_dialogs;
     std::unique_ptr<Desk> m_desk;
     bool m_readOnlyUser = false;

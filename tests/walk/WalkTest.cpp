@@ -218,6 +218,26 @@ const Found kFound[] = {
        {Act::ServerUp, 0, "", "", false, 0, Answer::None},
        {Act::Type, 2, "InfoVersion", "", true, 0, Answer::None},
        {Act::Save, 0, "", "", false, 0, Answer::None}}}},
+    // A telephone number refused as it is left holds the user in the field: the search and its
+    // result meet the refusal again, which is no question to drop anything.
+    {"ARefusedTelephoneNumberHoldsTheUserThroughASearch",
+     {"1000005",
+      {{"VO", "1002"}, {"VO", "1003"}, {"CL", "1"}, {"VD", "1010"}, {"VN", "1007"}, {"VO", "1001"}},
+      {{Act::Open, 0, "", "", false, 2, Answer::Yes},
+       {Act::Type, 6, "CliTelBur", "Dit \"le grand\"", true, 0, Answer::None},
+       {Act::Search, 0, "", "5", false, 4, Answer::None},
+       {Act::Result, 0, "", "", false, 0, Answer::No}}}},
+    // A choice made while the server is out, the window killed: its journal waits, kept, for a
+    // load that can offer it, whatever is dropped meanwhile.
+    {"AJournalNotYetOfferedIsKeptThroughNon",
+     {"1000001",
+      {{"VD", "1010"}, {"VD", "1009"}, {"CL", "3"}, {"VN", "1006"}, {"CL", "1"}, {"VN", "1008"}},
+      {{Act::Open, 0, "", "", false, 2, Answer::Yes},
+       {Act::ServerDown, 0, "", "", false, 0, Answer::None},
+       {Act::Choose, 6, "CliCivilite", "", false, 2, Answer::None},
+       {Act::Restart, 0, "", "", false, 0, Answer::No},
+       {Act::New, 0, "", "", false, 0, Answer::None},
+       {Act::Open, 0, "", "", false, 4, Answer::No}}}},
 };
 
 } // namespace
