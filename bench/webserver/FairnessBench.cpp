@@ -5,6 +5,7 @@
 // the latency of the ordinary ones. Accounts on, so that each request is its user's.
 //
 //   bench_webserver_fairness [HEAVY] [SEARCHES_AT_ONCE] [postgresql://... (an empty database)]
+#include "BenchDemo.h"
 #include "Encoded.h"
 #include "webserver/Accounts.h"
 #include "webserver/Database.h"
@@ -72,21 +73,11 @@ int main(int argc, char** argv) {
     const int atOnce = argc > 2 ? std::stoi(argv[2]) : 3;
     const std::string postgres = argc > 3 ? argv[3] : "";
 
-    const auto dir = std::filesystem::temp_directory_path() / "garvex-bench-fairness";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    webserver::demo::DemoOptions demo;
-    demo.dbPath = postgres.empty() ? (dir / "demo.sqlite").string() : postgres;
-    demo.photosDir = (dir / "photos").string();
-    demo.photos = false;
-    webserver::demo::createDemo(demo);
-    webserver::ServerOptions options;
-    options.dbPath = demo.dbPath;
-    options.photosDir = demo.photosDir;
+    webserver::ServerOptions options = benchDemo("garvex-bench-fairness", postgres);
     options.requireToken = true;
     std::string flooder, desk;
     {
-        webserver::Database db(demo.dbPath, {});
+        webserver::Database db(options.dbPath, {});
         flooder = webserver::accounts::issueToken(db, "1000001");
         desk = webserver::accounts::issueToken(db, "2000001");
     }
@@ -133,6 +124,6 @@ int main(int argc, char** argv) {
     heavyTally.print("jointures lourdes (MER)");
     ordinaryTally.print("recherches (BOR)");
     std::printf("recherches de BOR pendant %.1f s\n", ordinarySeconds);
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "garvex-bench-fairness");
     return 0;
 }

@@ -4,6 +4,7 @@
 // latency percentiles of each; exits non-zero on any refused write.
 //
 //   bench_webserver_keys [ROUNDS] [postgresql://... (an empty database)]
+#include "BenchDemo.h"
 #include "Encoded.h"
 #include "webserver/DemoLoader.h"
 #include "webserver/RequestOrigin.h"
@@ -44,17 +45,7 @@ void print(const char* what, std::vector<double> ms) {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::stoi(argv[1]) : 2000;
     const std::string postgres = argc > 2 ? argv[2] : "";
-    const auto dir = std::filesystem::temp_directory_path() / "garvex-bench-keys";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    webserver::demo::DemoOptions demo;
-    demo.dbPath = postgres.empty() ? (dir / "demo.sqlite").string() : postgres;
-    demo.photosDir = (dir / "photos").string();
-    demo.photos = false;
-    webserver::demo::createDemo(demo);
-    webserver::ServerOptions options;
-    options.dbPath = demo.dbPath;
-    options.photosDir = demo.photosDir;
+    const webserver::ServerOptions options = benchDemo("garvex-bench-keys", postgres);
     webserver::Server server;
     const int port = server.start(options);
     httplib::Client http("127.0.0.1", port);
@@ -105,6 +96,6 @@ int main(int argc, char** argv) {
         print(what, times[what]);
     std::printf("\n%d refused\n", refused);
     server.stop();
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "garvex-bench-keys");
     return refused == 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 // user's reach (sites, lock date) and to its own dealership's customers.
 //
 //   bench_webserver_load [--accounts] [SECONDS] [CONNECTIONS] [postgresql://... (an empty database)]
+#include "BenchDemo.h"
 #include "Encoded.h"
 #include "webserver/Accounts.h"
 #include "webserver/Database.h"
@@ -41,18 +42,8 @@ struct Backend {
 };
 
 Backend makeBackend(const std::string& postgres) {
-    Backend b{postgres.empty() ? "SQLite" : "PostgreSQL",
-              std::filesystem::temp_directory_path() / "garvex-bench-load", {}};
-    std::filesystem::remove_all(b.dir);
-    std::filesystem::create_directories(b.dir);
-    webserver::demo::DemoOptions demo;
-    demo.dbPath = postgres.empty() ? (b.dir / "demo.sqlite").string() : postgres;
-    demo.photosDir = (b.dir / "photos").string();
-    demo.photos = false;
-    webserver::demo::createDemo(demo);
-    b.options.dbPath = demo.dbPath;
-    b.options.photosDir = demo.photosDir;
-    return b;
+    return {postgres.empty() ? "SQLite" : "PostgreSQL", std::filesystem::temp_directory_path() / "garvex-bench-load",
+            benchDemo("garvex-bench-load", postgres)};
 }
 
 struct Identity {

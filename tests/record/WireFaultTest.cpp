@@ -25,6 +25,7 @@ protected:
     Keys ThroughProxy() const {
         return {{"BaseHRef", QStringLiteral("http://127.0.0.1:%1/garvex/").arg(proxy->port())}};
     }
+    void TypeNewVehicle();
     // After a failed request: the warning, the cursor, the page's statement and what is shown.
     void ExpectKept(const char* warning, const QString& pending, int page, const char* field,
                     const QString& shown) {
@@ -75,18 +76,23 @@ TEST_F(WireFaultTest, ASaveMeetingAFaultKeepsItsChangesAndStoresAllOrNothing) {
     }
 }
 
+// A new demonstration vehicle typed through the proxy, on the record of vehicle 12.
+void WireFaultTest::TypeNewVehicle() {
+    ShowVehicle("12", ThroughProxy());
+    QTest::mouseClick(w->JvXPBtnNewVO, Qt::LeftButton);
+    Type(1, "NVO", "4712");
+    Type(1, "Site", "SUD");
+    Type(1, "InfoMarque", "ORLANE");
+    Type(1, "PrixVente", "9800");
+}
+
 // The insert may have reached the server whatever the desk was told: saved again, it goes with
 // the key it had, and the record is there once.
 TEST_F(WireFaultTest, AnInsertMeetingAFaultKeepsTheNewRecordAndInsertsItOnceWhenSavedAgain) {
     for (const WireFault& c : kWireFaults) {
         SCOPED_TRACE(c.name);
         Sql("DELETE FROM tVehicles WHERE NVO = 4712;");
-        ShowVehicle("12", ThroughProxy());
-        QTest::mouseClick(w->JvXPBtnNewVO, Qt::LeftButton);
-        Type(1, "NVO", "4712");
-        Type(1, "Site", "SUD");
-        Type(1, "InfoMarque", "ORLANE");
-        Type(1, "PrixVente", "9800");
+        TypeNewVehicle();
         const QString pending = w->State.Pages[1].PendingSql;
         proxy->Set(c.fault, "AxInsert");
         Commands().SaveChanges();
@@ -114,12 +120,7 @@ TEST_F(WireFaultTest, AnInsertWhoseAnswerIsLostOnceIsSavedOnce) {
     for (const Fault fault : {Fault::CutAnswer, Fault::Close, Fault::Garbage, Fault::Stall}) {
         SCOPED_TRACE(int(fault));
         Sql("DELETE FROM tVehicles WHERE NVO = 4712;");
-        ShowVehicle("12", ThroughProxy());
-        QTest::mouseClick(w->JvXPBtnNewVO, Qt::LeftButton);
-        Type(1, "NVO", "4712");
-        Type(1, "Site", "SUD");
-        Type(1, "InfoMarque", "ORLANE");
-        Type(1, "PrixVente", "9800");
+        TypeNewVehicle();
         proxy->Set(fault, "AxInsert", 1);
         EXPECT_TRUE(Commands().SaveChanges());
         proxy->Set(Fault::None, {});
