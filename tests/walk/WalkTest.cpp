@@ -238,6 +238,17 @@ const Found kFound[] = {
        {Act::Restart, 0, "", "", false, 0, Answer::No},
        {Act::New, 0, "", "", false, 0, Answer::None},
        {Act::Open, 0, "", "", false, 4, Answer::No}}}},
+    // A demonstration vehicle saved, the server stopped, two records asked for, the second with
+    // Non: no figure of a page the vehicle does not show is left waiting.
+    {"NonWithTheServerOutLeavesNoComputedFigure",
+     {"1000004",
+      {{"VN", "1007"}, {"VD", "1009"}, {"VD", "1010"}, {"VO", "1013"}, {"VD", "1019"}, {"CL", "2"}},
+      {{Act::Open, 0, "", "", false, 1, Answer::Yes},
+       {Act::Type, 1, "PrixVente", "", false, 0, Answer::None},
+       {Act::Save, 0, "", "", false, 0, Answer::None},
+       {Act::ServerDown, 0, "", "", false, 0, Answer::None},
+       {Act::Open, 0, "", "", false, 0, Answer::Cancel},
+       {Act::Open, 0, "", "", false, 3, Answer::No}}}},
 };
 
 } // namespace
