@@ -36,7 +36,7 @@ TRecordForm::TRecordForm(app::TAxGarvex& form)
       Layout(form, Header, Changes), DateChecks(*new TDateChecks(form, Changes, Layout.EntryCheck(), Header)),
       KeyFilters(*new TKeyFilters(form, Changes)), TabSwitch(form),
       Commands(*new TRecordCommands(form, Changes, Layout, TabSwitch, DateChecks)),
-      Journal(form, TabSwitch, Commands.Grids) {
+      Journal(form, TabSwitch, Commands.Grids, Commands.Queue) {
     using platform::Require;
     JvXPBtnSMS = Require<QPushButton>(form.Sheets[6], "JvXPBtnSMS");
     LbInfoOptions = Require<QLabel>(form.centralWidget(), "LbInfoOptions");
@@ -46,8 +46,19 @@ TRecordForm::TRecordForm(app::TAxGarvex& form)
     form.OnUpdateView = [this](bool ReloadFiles) { UpdateView(ReloadFiles); };
     form.OnCloseQuery = [this] {
         const bool leave = Commands.CloseQuery();
-        if (leave) Journal.Clear();
-        return leave;
+        if (!leave) return false;
+        if (Commands.Queue.Count() > 0) {
+            // Oui is the default: an Enter pressed without reading keeps the writes.
+            const platform::MsgAnswer keep = F.Dialogs.MessageBox(
+                QStringLiteral("%1 enregistrement(s) n'ont pas encore pu être envoyés au serveur.\r\nLes garder "
+                               "pour les envoyer au prochain démarrage ? (Non : ils sont abandonnés)")
+                    .arg(Commands.Queue.Count()),
+                QStringLiteral("Enregistrements en attente"), platform::MsgButtons::YesNo, platform::MsgIcon::Warning,
+                platform::MsgAnswer::Yes);
+            if (keep != platform::MsgAnswer::Yes) Commands.Queue.Drop();
+        }
+        Journal.Clear();
+        return true;
     };
     form.OnPendingChanged = [this] { Journal.Update(); };
     form.OnReloadQuery = [this] {
@@ -58,6 +69,7 @@ TRecordForm::TRecordForm(app::TAxGarvex& form)
     };
     TabSwitch.SaveChanges = [this] { return Commands.SaveChanges(); };
     Commands.Reloaded = [this] { Journal.Offer(); };
+    form.OnIdleTick = [this] { Commands.Queue.Tick(); };
 }
 
 void TRecordForm::UpdateView(bool ReloadFiles) {
