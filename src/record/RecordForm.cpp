@@ -79,13 +79,16 @@ void TRecordForm::UpdateView(bool ReloadFiles) {
     F.LbDebugInfo3->setText(u'[' + QString::number(s.ParamCount) + u']' + F.LbHttpRoot->text() +
                             QStringLiteral(" - ") + s.BaseHRef + QStringLiteral(" - ") + s.idTVO);
     Journal.PointAtLeftOverRecord();
+    const bool wasNew = s.FlagNewEnreg, wasNewVehicle = s.FlagNewVehicle;
     try {
+        bool unreachable = false;
         const auto request = [&](const QString& url, const QString& id, const char* file) {
             F.LbDebugInfo1->setText(url);
             s.FlagNewEnreg = IsNewRecordId(id);
             F.WriteTrace(QStringLiteral("UpdateView FlagNewEnreg -> ") + flagText(s.FlagNewEnreg) +
                          QStringLiteral(" - ") + QString::number(platform::StrToIntDef(id, 0)));
-            F.Http().HttpExecute(url, F.TempDir() + u'/' + QString::fromLatin1(file));
+            if (!F.Http().HttpExecute(url, F.TempDir() + u'/' + QString::fromLatin1(file)))
+                unreachable = unreachable || F.Http().LastAnswerLost();
         };
         if (s.BaseHRef.isEmpty()) {
             // A fault of the parameter file found earlier says more than this one.
@@ -100,6 +103,18 @@ void TRecordForm::UpdateView(bool ReloadFiles) {
                 s.FlagNewVehicle = false;
                 request(InfoCLAddress(s.BaseHRef, s.idUser), s.idClient, "XmlCL.xml");
             }
+        }
+        // The answer file still holds the record read before: laying it out under the new
+        // identifiers would show, and save, one record's values as another's.
+        if (unreachable && m_shown) {
+            F.SetIdTVO(m_shown->first);
+            F.SetIdClient(m_shown->second);
+            s.FlagNewEnreg = wasNew;
+            s.FlagNewVehicle = wasNewVehicle;
+            F.SetWarningLine(QStringLiteral("Serveur injoignable : la fiche demandée ne peut être lue, la fiche "
+                                            "affichée reste à l'écran"));
+            F.Dialogs.SetCursor(platform::Cursor::Default);
+            return;
         }
         const bool customer = !s.idClient.isEmpty();
         F.UpdateHints(customer);
@@ -117,6 +132,7 @@ void TRecordForm::UpdateView(bool ReloadFiles) {
         JvXPBtnSMS->setVisible(developer);
         LbInfoOptions->setVisible(kind == KindVD || kind == KindVN);
         F.ShowDiagnostics(s.RightSuperAdmin);
+        if (!unreachable) m_shown.emplace(s.idTVO, s.idClient);
     } catch (const MissingFile& missing) {
         F.WriteTrace(QStringLiteral("UpdateView : fichier absent ") + missing.File);
         if (F.WarningLine().isEmpty())

@@ -1,6 +1,7 @@
 // Saving while the server cannot be reached: the writes wait in the journal with their keys, the
 // record shows them saved, a band counts them, and the heartbeat sends them in order when the
-// server is back; a refusal then stops them at that write, and closing with writes waiting asks.
+// server is back; a refusal then stops them at that write, closing with writes waiting asks, and
+// another record cannot be read meanwhile.
 #include "SavingFixture.h"
 #include "record/EditJournal.h"
 
@@ -119,6 +120,22 @@ TEST_F(WriteQueueTest, AWriteRefusedAtTheReturnStopsTheQueueAndKeepsWhatFollows)
     ASSERT_EQ(sent.size(), 3); // the refusal again, then what followed it, then the new save
     EXPECT_TRUE(sent[1].contains("à revoir"));
     EXPECT_TRUE(sent[2].contains("réparé"));
+}
+
+TEST_F(WriteQueueTest, AnotherRecordAskedWhileTheServerIsDownLeavesTheRecordOnScreen) {
+    ShowVehicle("12");
+    web.stop();
+    WriteIni({{"idTVO", "21"}, {"idClient", ""}, {"idTypeVO", "2"}});
+    w->OnMsgActualize();
+    EXPECT_TRUE(w->WarningLine().startsWith("Serveur injoignable : la fiche demandée ne peut être lue"));
+    EXPECT_EQ(w->State.idTVO, "12");
+    EXPECT_EQ(platform::ControlText(DescOf(1, "PrixVente").ValueControl), "1000.00");
+
+    SaveOffline("PrixVente", "777"); // still the record on screen that is written
+    StartServer(port);
+    Heartbeats();
+    EXPECT_EQ(Value("SELECT PrixVente FROM tVehicles WHERE idTVO=12"), "777");
+    EXPECT_EQ(Value("SELECT PrixVente FROM tVehicles WHERE idTVO=21"), "NULL");
 }
 
 TEST_F(WriteQueueTest, ClosingWithWritesWaitingAsksWhetherToKeepThem) {
