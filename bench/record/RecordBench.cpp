@@ -12,6 +12,7 @@
 #include "record/PickListsLink.h"
 #include "record/RecordForm.h"
 #include "record/WriteQueue.h"
+#include "server/Requests.h"
 #include "tests/support/DemoFolder.h"
 
 #include <QApplication>
