@@ -1,7 +1,8 @@
 // The time of a record on screen: UpdateView with its request, the layout pass alone over the
 // answer already in its file, and a first layout (a window that has laid out nothing yet), for a
 // used vehicle, a new-vehicle order and a customer of the demo dealership. And the time of saving:
-// one keystroke's statement, a saved price, a new vehicle inserted and shown.
+// one keystroke's statement, a saved price, a new vehicle inserted and shown. And the time from the
+// server's return to the writes saved meanwhile all sent.
 #include "app/AxGarvex.h"
 #include "bench/support/WindowBenchMain.h"
 #include "lists/PickLists.h"
@@ -10,6 +11,8 @@
 #include "platform/ScriptedDialogs.h"
 #include "record/PickListsLink.h"
 #include "record/RecordForm.h"
+#include "record/WriteQueue.h"
+#include "server/Requests.h"
 #include "tests/support/DemoFolder.h"
 
 #include <QApplication>
@@ -139,12 +142,39 @@ void BM_InsertNewVehicle(benchmark::State& state) {
     }
 }
 
+// Prices saved while the server is stopped, then the server started again on its port: the
+// queue sent in order, each write with its key, from the first try to the last answer.
+void BM_DrainQueue(benchmark::State& state) {
+    Demo& demo = Demo::get();
+    auto w = demo.open("1001", "", "1");
+    QWidget* price = field(**w, "cPrixVente");
+    record::TWriteQueue& queue = form(**w).Commands.Queue;
+    const int port = demo.web.port();
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        (*w)->Http().DropConnection();
+        demo.web.stop();
+        for (int n = 0; n < state.range(0); ++n) {
+            platform::SetControlText(price, QString::number(10000 + (++i % 2)));
+            form(**w).Commands.SaveChanges();
+        }
+        if (queue.Count() != state.range(0)) state.SkipWithError("not queued");
+        demo.web.start(demo.dir.filePath("demo.sqlite").toStdString(), demo.dir.filePath("photos").toStdString(),
+                       "127.0.0.1", port);
+        state.ResumeTiming();
+        queue.Drain();
+        if (queue.Count() != 0) state.SkipWithError("not drained");
+    }
+}
+
 BENCHMARK(BM_UpdateViewWithRequest)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshLayout)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLayout)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeStatement)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SavePrice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertNewVehicle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrainQueue)->Arg(1)->Arg(10)->Arg(100)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -43,6 +43,8 @@ public:
     // delayed search. Empty until their room sets them.
     std::function<void()> HttpGetDblInfo;
     std::function<void(int extraRows)> HttpGetSearchInfo;
+    // Called on each heartbeat outside any request: the record form sends its queued writes.
+    std::function<void()> OnIdleTick;
     // Loads the record on screen: the record form sets it.
     std::function<void(bool ReloadFiles)> OnUpdateView;
     // Asked when the window is to close; false keeps it open. The record form sets it, so that

@@ -25,6 +25,7 @@ void TAxGarvex::Timer1Timer() {
     LbDebugInfo3->setText(u'[' + QString::number(s.ParamCount) + u']' + s.HttpRoot + QStringLiteral(" - ") +
                           s.BaseHRef + QStringLiteral(" - ") + s.idTVO + QStringLiteral(" - ") + s.URLImages);
     if (inRequest) return;
+    if (OnIdleTick) OnIdleTick();
     if (s.ParamCount > 11 && ++s.StartCount == 1) FirstLoad();
     if (m_actualizePending) OnMsgActualize();
 }

@@ -79,7 +79,7 @@ void dropPending(app::TAxGarvex& F) {
 
 TRecordCommands::TRecordCommands(app::TAxGarvex& form, TChangeTracker& changes, TLayout& layout,
                                  TTabSwitch& tabSwitch, TDateChecks& dates)
-    : QObject(&form), F(form), m_changes(changes), m_layout(layout), m_tabSwitch(tabSwitch), m_dates(dates) {
+    : QObject(&form), Queue(form), F(form), m_changes(changes), m_layout(layout), m_tabSwitch(tabSwitch), m_dates(dates) {
     connect(form.JvXPBtnActualize, &QPushButton::clicked, this, [this] {
         if (ConfirmReload()) JvXPBtnActualizeClick();
     });

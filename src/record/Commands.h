@@ -2,6 +2,7 @@
 // The commands above the tab pages, which act on the record as a whole: reload, save, new record,
 // delete and the sweep of cancelled orders; and SaveChanges, which every command, tab change and
 // grid that must not leave unsaved work behind calls first.
+#include "record/WriteQueue.h"
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -40,6 +41,8 @@ public:
         std::function<void()> EmptyCustomerGrids;
     };
     GridSteps Grids;
+    // Where writes wait while the server cannot be reached.
+    TWriteQueue Queue;
     // Told when the record on screen has been reloaded whole.
     std::function<void()> Reloaded;
 
@@ -73,7 +76,9 @@ public:
 
 private:
     // Sends a statement to AxInsert or AxUpdate; true when the warning line stays empty.
-    bool execute(bool insert, const QString& statement, const char* file);
+    // A `keepable` write (one whose answer nothing waits for) is kept in the queue when the
+    // server cannot be reached, and counts as done; m_queued then says so.
+    bool execute(bool insert, const QString& statement, const char* file, bool keepable = false);
     QWidget* control(int sheet, const char* name) const;
     void focus(QWidget* control);
     // A field's caption in messages: its descriptor's, else the control's name.
@@ -110,6 +115,7 @@ private:
     // A grid row was inserted or deleted: the record is reloaded by the next save that fails
     // nothing, so that every row shows its number and the new-row line starts again.
     bool m_reloadOwed = false;
+    bool m_queued = false; // the last write went to the queue, not yet to the server
 };
 
 } // namespace record

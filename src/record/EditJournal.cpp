@@ -77,7 +77,7 @@ QStringList JournalLines(const EditJournal& journal) {
 
 bool WriteJournal(const QString& file, const EditJournal& journal) {
     if (journal.Empty()) return !QFile::exists(file) || QFile::remove(file);
-    QJsonArray fields, rows;
+    QJsonArray fields, rows, queue;
     for (const JournalField& f : journal.Fields)
         fields.append(QJsonObject{{"page", f.Page},
                                   {"field", f.FieldName},
@@ -91,13 +91,20 @@ bool WriteJournal(const QString& file, const EditJournal& journal) {
                                 {"sql", r.PendingSql},
                                 {"loaded", texts(r.Loaded)},
                                 {"current", texts(r.Current)}});
+    for (const QueuedWrite& w : journal.Queue)
+        queue.append(QJsonObject{{"insert", w.Insert},
+                                 {"sql", w.Statement},
+                                 {"key", QString::fromLatin1(w.Key)},
+                                 {"idTVO", w.idTVO},
+                                 {"idClient", w.idClient}});
     const QJsonObject root{{"idTVO", journal.idTVO},
                            {"idClient", journal.idClient},
                            {"idTypeVO", journal.idTypeVO},
                            {"sheet", journal.Sheet},
                            {"newRecord", journal.NewRecord},
                            {"fields", fields},
-                           {"rows", rows}};
+                           {"rows", rows},
+                           {"queue", queue}};
     // Written over the old journal in one write, padded with blanks to its length (blanks after the
     // text are still the same journal), then cut to its own length: a kill at any moment leaves
     // the old journal or the new one. Neither a new file nor a flush to the disk: what a killed
@@ -123,6 +130,7 @@ std::optional<EditJournal> ReadJournal(const QString& file) {
                         root["sheet"].toInt(),
                         root["newRecord"].toString(),
                         {},
+                        {},
                         {}};
     for (const QJsonValue& v : root["fields"].toArray()) {
         const QJsonObject f = v.toObject();
@@ -136,6 +144,14 @@ std::optional<EditJournal> ReadJournal(const QString& file) {
         const QJsonObject r = v.toObject();
         journal.Rows.push_back({r["grid"].toString(), r["line"].toInt(), r["sql"].toString(),
                                 texts(r["loaded"].toArray()), texts(r["current"].toArray())});
+    }
+    for (const QJsonValue& v : root["queue"].toArray()) {
+        const QJsonObject w = v.toObject();
+        const QByteArray key = w["key"].toString().toLatin1();
+        // A write without its statement or its key cannot be sent safely once more.
+        if (w["sql"].toString().isEmpty() || key.isEmpty()) continue;
+        journal.Queue.push_back(
+            {w["insert"].toBool(), w["sql"].toString(), key, w["idTVO"].toString(), w["idClient"].toString()});
     }
     if (journal.Empty()) return std::nullopt;
     return journal;

@@ -31,6 +31,15 @@ struct JournalRow {
     std::vector<QString> Loaded, Current;
 };
 
+// A write kept while the server could not be reached, sent in its turn when it answers again,
+// always with the request key it was given when it was first kept.
+struct QueuedWrite {
+    bool Insert = false; // AxInsert, else AxUpdate
+    QString Statement;
+    QByteArray Key;
+    QString idTVO, idClient; // the record it belongs to, to name it
+};
+
 struct EditJournal {
     QString idTVO, idClient;
     int idTypeVO = 0;
@@ -40,8 +49,11 @@ struct EditJournal {
     QString NewRecord;
     std::vector<JournalField> Fields;
     std::vector<JournalRow> Rows;
+    std::vector<QueuedWrite> Queue; // in the order they are to be sent
 
-    bool Empty() const { return Fields.empty() && Rows.empty(); }
+    // Nothing typed waits: only the queue, if anything.
+    bool NothingTyped() const { return Fields.empty() && Rows.empty(); }
+    bool Empty() const { return NothingTyped() && Queue.empty(); }
 };
 
 // $APPDATA/Garvex/TAXGarvex.journal

@@ -16,8 +16,17 @@
 namespace record {
 
 TJournalKeeper::TJournalKeeper(app::TAxGarvex& form, const TTabSwitch& tabs,
-                               const TRecordCommands::GridSteps& grids)
-    : F(form), m_tabs(tabs), m_grids(grids), m_file(JournalFileName()), m_leftOver(ReadJournal(m_file)) {}
+                               const TRecordCommands::GridSteps& grids, TWriteQueue& queue)
+    : F(form), m_tabs(tabs), m_grids(grids), m_queue(queue), m_file(JournalFileName()),
+      m_leftOver(ReadJournal(m_file)) {
+    if (m_leftOver) {
+        m_queue.Resume(std::move(m_leftOver->Queue));
+        m_leftOver->Queue.clear();
+        // Only writes were left: nothing to offer, the record named by the parameters opens.
+        if (m_leftOver->NothingTyped()) m_leftOver.reset();
+    }
+    m_queue.Changed = [this] { write(); };
+}
 
 void TJournalKeeper::PointAtLeftOverRecord() {
     if (!m_leftOver) return;
@@ -31,7 +40,10 @@ void TJournalKeeper::Update() {
 }
 
 void TJournalKeeper::Clear() {
-    if (!m_leftOver) WriteJournal(m_file, {});
+    if (m_leftOver) return write();
+    EditJournal kept;
+    kept.Queue = m_queue.Writes();
+    WriteJournal(m_file, kept);
 }
 
 namespace {
@@ -191,9 +203,12 @@ QStringList TJournalKeeper::restore(const EditJournal& journal) {
 }
 
 void TJournalKeeper::write() {
-    EditJournal pending = CollectPending(F.State, F.State.idTVO, F.State.idClient, F.State.idTypeVO,
-                                         F.Tabs->currentIndex(), typed);
-    if (F.State.FlagNewEnreg) pending.NewRecord = F.JvXPBtnNewVO->text();
+    // A left-over journal not yet offered is kept as it was, beside the queue.
+    EditJournal pending = m_leftOver ? *m_leftOver
+                                     : CollectPending(F.State, F.State.idTVO, F.State.idClient, F.State.idTypeVO,
+                                                      F.Tabs->currentIndex(), typed);
+    if (!m_leftOver && F.State.FlagNewEnreg) pending.NewRecord = F.JvXPBtnNewVO->text();
+    pending.Queue = m_queue.Writes();
     if (WriteJournal(m_file, pending)) return;
     F.WriteTrace(QStringLiteral("Journal non écrit : ") + m_file);
     if (m_failureTold) return;

@@ -21,7 +21,10 @@ class TJournalKeeper {
 public:
     // Reads the journal a previous process may have left. The grids' steps rebuild a restored
     // cost row's statement.
-    TJournalKeeper(app::TAxGarvex& form, const TTabSwitch& tabs, const TRecordCommands::GridSteps& grids);
+    // The writes a previous process left waiting go back to `queue` at once, and the journal
+    // keeps the queue's writes from then on.
+    TJournalKeeper(app::TAxGarvex& form, const TTabSwitch& tabs, const TRecordCommands::GridSteps& grids,
+                   TWriteQueue& queue);
 
     // Before a load: while a left-over journal has not been offered, its record is the one loaded.
     void PointAtLeftOverRecord();
@@ -31,8 +34,8 @@ public:
     // Once a record is loaded whole: asks about a left-over journal (once), naming its values, or
     // writes as Update. The values that could not be brought back are named after.
     void Offer();
-    // The window closes with the user's leave: what was dropped is not offered again. A
-    // left-over journal never offered stays for the next start.
+    // The window closes with the user's leave: what was dropped is not offered again, the writes
+    // still queued stay for the next start. A left-over journal never offered stays too.
     void Clear();
 
     // The New button's command, to bring a new record's values back into a new record.
@@ -46,6 +49,7 @@ private:
     app::TAxGarvex& F;
     const TTabSwitch& m_tabs;
     const TRecordCommands::GridSteps& m_grids;
+    TWriteQueue& m_queue;
     const QString m_file;
     std::optional<EditJournal> m_leftOver;
     bool m_failureTold = false;

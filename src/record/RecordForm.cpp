@@ -36,7 +36,7 @@ TRecordForm::TRecordForm(app::TAxGarvex& form)
       Layout(form, Header, Changes), DateChecks(*new TDateChecks(form, Changes, Layout.EntryCheck(), Header)),
       KeyFilters(*new TKeyFilters(form, Changes)), TabSwitch(form),
       Commands(*new TRecordCommands(form, Changes, Layout, TabSwitch, DateChecks)),
-      Journal(form, TabSwitch, Commands.Grids) {
+      Journal(form, TabSwitch, Commands.Grids, Commands.Queue) {
     using platform::Require;
     JvXPBtnSMS = Require<QPushButton>(form.Sheets[6], "JvXPBtnSMS");
     LbInfoOptions = Require<QLabel>(form.centralWidget(), "LbInfoOptions");
@@ -46,8 +46,19 @@ TRecordForm::TRecordForm(app::TAxGarvex& form)
     form.OnUpdateView = [this](bool ReloadFiles) { UpdateView(ReloadFiles); };
     form.OnCloseQuery = [this] {
         const bool leave = Commands.CloseQuery();
-        if (leave) Journal.Clear();
-        return leave;
+        if (!leave) return false;
+        if (Commands.Queue.Count() > 0) {
+            // Oui is the default: an Enter pressed without reading keeps the writes.
+            const platform::MsgAnswer keep = F.Dialogs.MessageBox(
+                QStringLiteral("%1 enregistrement(s) n'ont pas encore pu être envoyés au serveur.\r\nLes garder "
+                               "pour les envoyer au prochain démarrage ? (Non : ils sont abandonnés)")
+                    .arg(Commands.Queue.Count()),
+                QStringLiteral("Enregistrements en attente"), platform::MsgButtons::YesNo, platform::MsgIcon::Warning,
+                platform::MsgAnswer::Yes);
+            if (keep != platform::MsgAnswer::Yes) Commands.Queue.Drop();
+        }
+        Journal.Clear();
+        return true;
     };
     form.OnPendingChanged = [this] { Journal.Update(); };
     form.OnReloadQuery = [this] {
@@ -59,6 +70,7 @@ TRecordForm::TRecordForm(app::TAxGarvex& form)
     TabSwitch.SaveChanges = [this] { return Commands.SaveChanges(); };
     Commands.Reloaded = [this] { Journal.Offer(); };
     Journal.StartNewRecord = [this] { Commands.JvXPBtnNewVOClick(); };
+    form.OnIdleTick = [this] { Commands.Queue.Tick(); };
 }
 
 void TRecordForm::UpdateView(bool ReloadFiles) {
@@ -68,13 +80,16 @@ void TRecordForm::UpdateView(bool ReloadFiles) {
     F.LbDebugInfo3->setText(u'[' + QString::number(s.ParamCount) + u']' + F.LbHttpRoot->text() +
                             QStringLiteral(" - ") + s.BaseHRef + QStringLiteral(" - ") + s.idTVO);
     Journal.PointAtLeftOverRecord();
+    const bool wasNew = s.FlagNewEnreg, wasNewVehicle = s.FlagNewVehicle;
     try {
+        bool unreachable = false;
         const auto request = [&](const QString& url, const QString& id, const char* file) {
             F.LbDebugInfo1->setText(url);
             s.FlagNewEnreg = IsNewRecordId(id);
             F.WriteTrace(QStringLiteral("UpdateView FlagNewEnreg -> ") + flagText(s.FlagNewEnreg) +
                          QStringLiteral(" - ") + QString::number(platform::StrToIntDef(id, 0)));
-            F.Http().HttpExecute(url, F.TempDir() + u'/' + QString::fromLatin1(file));
+            if (!F.Http().HttpExecute(url, F.TempDir() + u'/' + QString::fromLatin1(file)))
+                unreachable = unreachable || F.Http().LastAnswerLost();
         };
         if (s.BaseHRef.isEmpty()) {
             // A fault of the parameter file found earlier says more than this one.
@@ -89,6 +104,18 @@ void TRecordForm::UpdateView(bool ReloadFiles) {
                 s.FlagNewVehicle = false;
                 request(InfoCLAddress(s.BaseHRef, s.idUser), s.idClient, "XmlCL.xml");
             }
+        }
+        // The answer file still holds the record read before: laying it out under the new
+        // identifiers would show, and save, one record's values as another's.
+        if (unreachable && m_shown) {
+            F.SetIdTVO(m_shown->first);
+            F.SetIdClient(m_shown->second);
+            s.FlagNewEnreg = wasNew;
+            s.FlagNewVehicle = wasNewVehicle;
+            F.SetWarningLine(QStringLiteral("Serveur injoignable : la fiche demandée ne peut être lue, la fiche "
+                                            "affichée reste à l'écran"));
+            F.Dialogs.SetCursor(platform::Cursor::Default);
+            return;
         }
         const bool customer = !s.idClient.isEmpty();
         F.UpdateHints(customer);
@@ -106,6 +133,7 @@ void TRecordForm::UpdateView(bool ReloadFiles) {
         JvXPBtnSMS->setVisible(developer);
         LbInfoOptions->setVisible(kind == KindVD || kind == KindVN);
         F.ShowDiagnostics(s.RightSuperAdmin);
+        if (!unreachable) m_shown.emplace(s.idTVO, s.idClient);
     } catch (const MissingFile& missing) {
         F.WriteTrace(QStringLiteral("UpdateView : fichier absent ") + missing.File);
         if (F.WarningLine().isEmpty())

@@ -14,6 +14,8 @@
 #include "record/TabSwitch.h"
 
 #include <QObject>
+#include <optional>
+#include <utility>
 
 namespace app {
 class TAxGarvex;
@@ -36,6 +38,8 @@ public:
 private:
     app::TAxGarvex& F;
     bool m_built; // the sheets' controls exist before the routines below look them up
+    // idTVO and idClient of the record laid out from the server's answer, once one is.
+    std::optional<std::pair<QString, QString>> m_shown;
 
 public:
     THeader Header;

@@ -169,12 +169,12 @@ std::optional<bool> TRecordCommands::checkCustomer() {
     return std::nullopt;
 }
 
-bool TRecordCommands::execute(bool insert, const QString& statement, const char* file) {
+bool TRecordCommands::execute(bool insert, const QString& statement, const char* file, bool keepable) {
     if (m_hourglass) F.Dialogs.SetCursor(platform::Cursor::Hourglass);
-    const QString url = F.State.BaseHRef +
-                        (insert ? QStringLiteral("AxInsert") : QStringLiteral("AxUpdate")) +
-                        QStringLiteral("?XMLC_OutputFormat=XML&SQLExecute=") + statement;
-    return F.Http().HttpExecute(url, F.TempDir() + u'/' + QString::fromLatin1(file));
+    const QString path = F.TempDir() + u'/' + QString::fromLatin1(file);
+    const TWriteQueue::Sent sent = Queue.Send(insert, statement, path, keepable);
+    m_queued = sent == TWriteQueue::Sent::Queued;
+    return sent != TWriteQueue::Sent::Failed;
 }
 
 bool TRecordCommands::sendCostRows() {
@@ -187,7 +187,8 @@ bool TRecordCommands::sendCostRows() {
         // The row's own statement says where it goes: another row edited since is no insert.
         const bool insert = statement.startsWith(QStringLiteral("Insert"), Qt::CaseInsensitive);
         const bool reshapes = insert || statement.startsWith(QStringLiteral("Delete"), Qt::CaseInsensitive);
-        const bool stored = execute(insert, statement, "XmlAXSQLFrevo.xml");
+        // A row's new number or its removal is seen only by reloading: those wait for the server.
+        const bool stored = execute(insert, statement, "XmlAXSQLFrevo.xml", !reshapes);
         if (stored) {
             m_reloadOwed = m_reloadOwed || reshapes;
             for (int c = 1; c <= 8; ++c)
@@ -227,7 +228,8 @@ bool TRecordCommands::sendPage() {
         const QString statement = s.FlagNewEnreg ? BuildRecordInsert(s.Pages, pages, context, typed) : p.PendingSql;
         if (statement.isEmpty()) continue;
         sent = true;
-        if (!execute(insert, statement, "XmlAXSQLVO.xml")) break;
+        // A new record's insert answers its number, which the record needs from then on.
+        if (!execute(insert, statement, "XmlAXSQLVO.xml", !insert)) break;
         if (insert) {
             QString newId;
             if (const auto answer = server::LoadTextFile(F.TempDir() + QStringLiteral("/XmlAXSQLVO.xml"))) {
@@ -259,7 +261,7 @@ void TRecordCommands::sendFixedCosts() {
     const QString statement = FixedCostStatement(s.XmlRecord, s.XmlEquip, typedText(control(0, "cSite")),
                                                  typedText(control(0, "cDestination")), GetIdVO(false));
     if (statement.isEmpty()) return;
-    if (execute(true, statement, "XmlAXSQLFrevo.xml")) F.UpdateView(false);
+    if (execute(true, statement, "XmlAXSQLFrevo.xml", true) && !m_queued) F.UpdateView(false);
 }
 
 bool TRecordCommands::SaveChanges() {

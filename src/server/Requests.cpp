@@ -104,6 +104,8 @@ struct Requests::Impl {
     RequestHost& host;
     CurlSession session;
     WriteKeys keys;
+    bool lastLost = false;
+    QByteArray lastKey;
 
     explicit Impl(RequestHost& h) : host(h), session([&h] { h.ProcessEvents(); }) {}
 
@@ -152,6 +154,8 @@ struct Requests::Impl {
         const QByteArray wire = wireAddress(url);
         const QByteArray key = keyOf(wire, &form, givenKey);
         CurlSession::Result answer = send(wire, &form, key);
+        lastLost = lost(answer);
+        lastKey = key;
         settle(wire, &form, key, undecided(answer));
         if (!answer.ok) host.WriteTrace(QStringLiteral("HttpPost Exception : ") + failureText(answer));
         return answer;
@@ -201,6 +205,8 @@ bool Requests::HttpExecute(const QString& address, const QString& file, const QB
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         if (attempt > 1) d->pause(kPauseMs);
         answer = d->send(wire, nullptr, key);
+        d->lastLost = lost(answer);
+        d->lastKey = key;
         if (!answer.ok) {
             d->settle(wire, nullptr, key, undecided(answer));
             d->host.SetWarningLine(QStringLiteral("Exception : ") + answer.error + refusalOf(answer));
@@ -237,6 +243,13 @@ std::optional<QString> Requests::PostForm(const QString& address, const Multipar
     const CurlSession::Result answer = d->post(url, form);
     if (!answer.ok) return std::nullopt;
     return platform::fromWin1252(answer.body);
+}
+
+bool Requests::LastAnswerLost() const {
+    return d->lastLost;
+}
+QByteArray Requests::LastKey() const {
+    return d->lastKey;
 }
 
 bool Requests::HttpGetCached(const QString& address, const QString& file) {

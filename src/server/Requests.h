@@ -63,6 +63,10 @@ public:
     std::optional<QString> PostForm(const QString& address, const MultipartForm& form);
     // HttpExecute unless the file is less than twelve hours old (Ctrl held forces the request).
     bool HttpGetCached(const QString& address, const QString& file);
+    // Whether the last HttpExecute or HttpPost ended with no answer from the server (none could
+    // be reached, or its answer stayed lost through the retries), and the key its write went with.
+    bool LastAnswerLost() const;
+    QByteArray LastKey() const;
     // Refreshes XmlEquip.xml and XmlStruct.xml in TempDir.
     void UpdateParams(const QString& BaseHRef, const QString& UserConcession);
 

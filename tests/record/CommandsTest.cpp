@@ -229,11 +229,10 @@ TEST_F(CommandsTest, ReloadingWithChangesPendingAsksBeforeDroppingThem) {
 }
 
 TEST_F(CommandsTest, ClosingWithChangesPendingSavesDropsOrStays) {
-    const int port = web.port();
     const struct {
         const char* what;
         std::vector<MsgAnswer> answers;
-        bool serverDown;
+        bool refused;
         bool closes;
         const char* stored;
     } cases[] = {
@@ -250,10 +249,11 @@ TEST_F(CommandsTest, ClosingWithChangesPendingSavesDropsOrStays) {
         dialogs.shown.clear();
         if (c.answers.size()) Type(1, "PrixVente", "777");
         dialogs.answers.assign(c.answers.begin(), c.answers.end());
-        if (c.serverDown) web.stop();
+        if (c.refused)
+            Sql("CREATE TRIGGER refuse BEFORE UPDATE ON tVehicles BEGIN SELECT RAISE(ABORT, 'fiche bloquée'); END;");
         EXPECT_EQ(w->close(), c.closes);
         EXPECT_EQ(w->isVisible(), !c.closes);
-        if (c.serverDown) StartServer(port);
+        if (c.refused) Sql("DROP TRIGGER refuse;");
         EXPECT_EQ(Value("SELECT PrixVente FROM tVehicles WHERE idTVO=12"), c.stored);
         EXPECT_EQ(dialogs.shown.size(), c.answers.size());
         if (!c.answers.empty()) {
@@ -267,7 +267,7 @@ TEST_F(CommandsTest, ClosingWithChangesPendingSavesDropsOrStays) {
             EXPECT_EQ(platform::ControlText(DescOf(1, "PrixVente").ValueControl), "777");
             EXPECT_TRUE(w->JvXPBtnSave->isEnabled());
         }
-        if (c.serverDown) {
+        if (c.refused) {
             EXPECT_FALSE(w->WarningLine().isEmpty());
         }
         Sql("UPDATE tVehicles SET PrixVente = 1000 WHERE idTVO = 12;");

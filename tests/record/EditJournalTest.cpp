@@ -72,4 +72,38 @@ TEST(EditJournal, PendingFieldsAndRowsAreWrittenAndReadBackOthersAreNot) {
     EXPECT_FALSE(QFile::exists(file));
 }
 
+TEST(EditJournal, QueuedWritesAloneMakeAJournalAndComeBackInOrderWithTheirKeys) {
+    record::EditJournal journal;
+    journal.Queue = {{false, "Update tVehicles set PrixVente=777 where (idTVO=12)", "a1", "12", ""},
+                     {true, "Insert into [tVO - Frevo] (idVO) values (12)", "b2", "12", ""},
+                     {false, "Update tClients set CliNom='DURAND' where (idClient=30)", "c3", "", "30"}};
+    QTemporaryDir dir;
+    const QString file = dir.filePath("TAXGarvex.journal");
+    ASSERT_TRUE(record::WriteJournal(file, journal));
+    const auto read = record::ReadJournal(file);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->NothingTyped());
+    ASSERT_EQ(read->Queue.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(read->Queue[i].Insert, journal.Queue[i].Insert);
+        EXPECT_EQ(read->Queue[i].Statement, journal.Queue[i].Statement);
+        EXPECT_EQ(read->Queue[i].Key, journal.Queue[i].Key);
+        EXPECT_EQ(read->Queue[i].idTVO, journal.Queue[i].idTVO);
+        EXPECT_EQ(read->Queue[i].idClient, journal.Queue[i].idClient);
+    }
+
+    // A write whose key is lost cannot be told apart from a new one: it is not sent again.
+    QFile text(file);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    QByteArray edited = text.readAll().replace("\"key\":\"b2\"", "\"key\":\"\"");
+    text.close();
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    text.write(edited);
+    text.close();
+    const auto kept = record::ReadJournal(file);
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->Queue.size(), 2u);
+    EXPECT_EQ(kept->Queue[1].Key, "c3");
+}
+
 } // namespace

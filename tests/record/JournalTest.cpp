@@ -39,12 +39,12 @@ TEST_F(JournalTest, ATypedValueIsJournaledUntilASaveStoresIt) {
     EXPECT_EQ(left->Fields[0].Loaded, "1000.00");
     EXPECT_EQ(left->Fields[0].Typed, "1250.50");
 
-    web.stop(); // a failed save keeps the journal
-    EXPECT_FALSE(Commands().SaveChanges());
+    Sql("CREATE TRIGGER refuse BEFORE UPDATE ON tVehicles BEGIN SELECT RAISE(ABORT, 'fiche bloquée'); END;");
+    EXPECT_FALSE(Commands().SaveChanges()); // a refused save keeps the journal
     ASSERT_TRUE(Left());
     EXPECT_EQ(Left()->Fields[0].Typed, "1250.50");
 
-    StartServer(web.port());
+    Sql("DROP TRIGGER refuse;");
     EXPECT_TRUE(Commands().SaveChanges());
     EXPECT_FALSE(QFile::exists(Journal()));
 }

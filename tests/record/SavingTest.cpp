@@ -75,7 +75,6 @@ TEST_F(SavingTest, KeysAndFieldsNeverWrittenAsTheServerReceivesThem) {
 }
 
 TEST_F(SavingTest, AFailedSaveKeepsEveryChangePendingAndTheNextSaveSendsIt) {
-    const int port = web.port();
     const struct {
         const char* what;
         std::function<void()> fail, mend;
@@ -87,7 +86,6 @@ TEST_F(SavingTest, AFailedSaveKeepsEveryChangePendingAndTheNextSaveSendsIt) {
                  "bloquée'); END;");
          },
          [&] { Sql("DROP TRIGGER refuse;"); }, "fiche bloquée"},
-        {"server down", [&] { web.stop(); }, [&] { StartServer(port); }, "Connexion au serveur impossible"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

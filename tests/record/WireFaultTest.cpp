@@ -1,6 +1,7 @@
 // Faults on the wire between the window and the real web server (through a proxy of the tests):
-// a save, an insert and a delete each end with a French warning, the cursor back, every pending
-// edit still pending and shown, and the SQLite file holding the whole change or none of it.
+// an insert and a delete each end with a French warning, the cursor back, every pending edit still
+// pending and shown, a save whose answer is lost is queued, and the SQLite file holds the whole
+// change or none of it.
 #include "SavingFixture.h"
 #include "support/FaultProxy.h"
 
@@ -48,7 +49,9 @@ protected:
     }
 };
 
-TEST_F(WireFaultTest, ASaveMeetingAFaultKeepsItsChangesAndStoresAllOrNothing) {
+// A save whose answer stays lost is kept in the queue with its key, shown saved, and applied
+// once when the wire is sound again; one the server itself answered with an error stays pending.
+TEST_F(WireFaultTest, ASaveMeetingAFaultIsQueuedOrKeptPendingAndStoresAllOrNothing) {
     for (const WireFault& c : kWireFaults) {
         SCOPED_TRACE(c.name);
         Sql("UPDATE tVehicles SET PrixVente = 1000, Observations = 'Bon état' WHERE idTVO = 12;");
@@ -61,18 +64,33 @@ TEST_F(WireFaultTest, ASaveMeetingAFaultKeepsItsChangesAndStoresAllOrNothing) {
         proxy->Set(Fault::None, {});
         const std::string stored =
             Value("SELECT PrixVente || ' ' || Observations FROM tVehicles WHERE idTVO=12");
+        const auto expectStoredOnce = [&] {
+            EXPECT_EQ(Value("SELECT PrixVente || ' ' || Observations FROM tVehicles WHERE idTVO=12"),
+                      "777 à revoir");
+            EXPECT_EQ(Form(*w).Commands.Queue.Count(), 0);
+        };
         if (*c.warning == 0) {
             EXPECT_TRUE(saved);
             EXPECT_EQ(stored, "777 à revoir");
             EXPECT_EQ(w->State.Pages[1].PendingSql, "");
             continue;
         }
-        EXPECT_FALSE(saved);
-        ExpectKept(c.warning, pending, 1, "PrixVente", "777");
         EXPECT_TRUE(stored == "1000 Bon état" || stored == "777 à revoir") << stored;
-        EXPECT_TRUE(Commands().SaveChanges()); // sent again once the wire is sound
-        EXPECT_EQ(Value("SELECT PrixVente || ' ' || Observations FROM tVehicles WHERE idTVO=12"),
-                  "777 à revoir");
+        if (c.fault == Fault::Http500) { // the server's own answer: refused, kept pending
+            EXPECT_FALSE(saved);
+            ExpectKept(c.warning, pending, 1, "PrixVente", "777");
+            EXPECT_TRUE(Commands().SaveChanges()); // sent again once the wire is sound
+            expectStoredOnce();
+            continue;
+        }
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(w->WarningLine(), "");
+        EXPECT_EQ(w->State.Pages[1].PendingSql, "");
+        EXPECT_FALSE(w->JvXPBtnSave->isEnabled());
+        ASSERT_EQ(Form(*w).Commands.Queue.Count(), 1);
+        for (int tick = 0; tick < 16; ++tick)
+            w->Timer1Timer();
+        expectStoredOnce();
     }
 }
 

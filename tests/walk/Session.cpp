@@ -581,6 +581,9 @@ void Session::act(const Step& step) {
     case Act::ServerUp:
         if (m_serverUp) return;
         startServer();
+        // A few seconds of heartbeats: the writes queued meanwhile go out.
+        for (int tick = 0; tick < 16; ++tick)
+            w.Timer1Timer();
         return;
     case Act::PhotoSend:
     case Act::PhotoDefault:
@@ -592,6 +595,7 @@ void Session::act(const Step& step) {
 
 std::optional<Failure> Session::Run(const Step& step, int index) {
     const bool pendingBefore = m_desk->window.JvXPBtnSave->isEnabled();
+    m_queuedBefore = m_desk->form.Commands.Queue.Count();
     const std::size_t boxes = m_dialogs.shown.size();
     QElapsedTimer timer;
     timer.start();
@@ -671,6 +675,14 @@ std::optional<Failure> Session::judge(const Step& step, int index, bool pendingB
             return fail("Non n'abandonne pas", "le journal garde " + left);
     }
     const bool boxShown = m_dialogs.shown.size() > boxesBefore;
+    // A save the server could not take is queued, not left pending; once the server is back and
+    // a few heartbeats have passed, the queue is empty unless the user kept a write it refused.
+    const int queued = m_desk->form.Commands.Queue.Count();
+    if (step.act == Act::Save && !m_serverUp && pendingBefore && !lit && w.WarningLine().isEmpty() &&
+        queued <= m_queuedBefore)
+        return fail("enregistrement hors ligne perdu", "rien en file d'attente : " + QString::number(queued));
+    if (step.act == Act::ServerUp && m_queuedBefore > 0 && queued > 0 && !boxShown)
+        return fail("file d'attente non envoyée", QString::number(queued) + " enregistrement(s) en attente");
     if (step.act == Act::Save && pendingBefore && lit && !boxShown && w.WarningLine().isEmpty())
         return fail(
             "refus sans message",
@@ -683,21 +695,31 @@ std::optional<Failure> Session::judge(const Step& step, int index, bool pendingB
     if (pendingBefore && !lit && !s.FlagNewEnreg && w.WarningLine().isEmpty() && m_serverUp &&
         (step.act == Act::Save || step.act == Act::Tab || step.act == Act::Print ||
          step.act == Act::Margin)) {
-        const auto before = shownValues();
-        const std::size_t asked = m_dialogs.shown.size();
-        m_desk->form.Commands.JvXPBtnActualizeClick();
-        QApplication::processEvents();
-        // A journal left while the server was out is offered by the first load that succeeds:
-        // then the screen shows what it brought back, beside what is stored.
-        if (m_dialogs.shown.size() > asked) return std::nullopt;
-        const auto after = shownValues();
-        QStringList differ;
-        for (const auto& [key, value] : before)
-            if (const auto it = after.find(key); it != after.end() && it->second != value)
-                differ << key + " : écran \"" + value + "\", base \"" + it->second + "\"";
-        if (!differ.isEmpty()) return fail("écran différent de la base", differ.mid(0, 5).join("; "));
+        if (const auto differ = screenAgainstBase()) return fail("écran différent de la base", *differ);
+    }
+    // The queue sent, the record on screen is what the database holds.
+    if (step.act == Act::ServerUp && m_queuedBefore > 0 && queued == 0 && !lit && !s.FlagNewEnreg &&
+        w.WarningLine().isEmpty()) {
+        if (const auto differ = screenAgainstBase()) return fail("file d'attente mal envoyée", *differ);
     }
     return std::nullopt;
+}
+
+std::optional<QString> Session::screenAgainstBase() {
+    const auto before = shownValues();
+    const std::size_t asked = m_dialogs.shown.size();
+    m_desk->form.Commands.JvXPBtnActualizeClick();
+    QApplication::processEvents();
+    // A journal left while the server was out is offered by the first load that succeeds: then
+    // the screen shows what it brought back, beside what is stored.
+    if (m_dialogs.shown.size() > asked) return std::nullopt;
+    const auto after = shownValues();
+    QStringList differ;
+    for (const auto& [key, value] : before)
+        if (const auto it = after.find(key); it != after.end() && it->second != value)
+            differ << key + " : écran \"" + value + "\", base \"" + it->second + "\"";
+    if (differ.isEmpty()) return std::nullopt;
+    return differ.mid(0, 5).join("; ");
 }
 
 } // namespace walk

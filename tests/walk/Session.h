@@ -63,6 +63,8 @@ private:
                                  qint64 elapsed);
     // Every value the screen shows for the record's fields, by page and field name.
     std::map<QString, QString> shownValues() const;
+    // Reloads the record on screen: the values that differ from what it showed, if any.
+    std::optional<QString> screenAgainstBase();
     // The rows a locked or out-of-reach record keeps, read from the database.
     QString protectedRows(const Record& record) const;
     bool lockedFor(const Record& record) const;
@@ -91,6 +93,7 @@ private:
     QString m_token; // the user's, in the desk's INI file
     bool m_serverUp = false;
     bool m_journalLeftOver = false; // a killed window's journal not offered yet
+    int m_queuedBefore = 0; // the desk's queued writes before the step
     platform::ScriptedDialogs m_dialogs;
     std::unique_ptr<Desk> m_desk;
     bool m_readOnlyUser = false;
