@@ -18,11 +18,12 @@ QString keyText(const QKeySequence& key) {
     return key.toString(QKeySequence::NativeText);
 }
 
-} // namespace
-
-QString ButtonKeys(const QPushButton* button) {
+// The keys a button answers to, as its tooltip names them: "Ctrl+S, Alt+E".
+QString buttonKeys(const QPushButton* button) {
     return button->property(kKeys).toString();
 }
+
+} // namespace
 
 TShortcuts::TShortcuts(TAxGarvex& form) : QObject(&form), F(form) {
     addKey(form.JvXPBtnSave, QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -72,7 +73,7 @@ void TShortcuts::addKey(QPushButton* button, const QKeySequence& key, std::funct
 void TShortcuts::addKeyName(QPushButton* button, const QString& key) {
     // The tooltip (the hint's short part) ends with the keys in brackets, which the hint's word
     // swaps between vehicle and customer leave alone.
-    QString keys = ButtonKeys(button);
+    QString keys = buttonKeys(button);
     QString hint = platform::Hint(button);
     const qsizetype bar = hint.indexOf(u'|');
     qsizetype end = bar < 0 ? hint.size() : bar;

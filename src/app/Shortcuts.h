@@ -31,7 +31,4 @@ private:
     TAxGarvex& F;
 };
 
-// The keys a button answers to, as its tooltip names them: "Ctrl+S, Alt+E".
-QString ButtonKeys(const QPushButton* button);
-
 } // namespace app
