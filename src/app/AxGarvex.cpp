@@ -1,6 +1,7 @@
 #include "AxGarvex.h"
 
 #include "app/FormTable.h"
+#include "app/Shortcuts.h"
 #include "platform/Controls.h"
 #include "platform/FormBuilder.h"
 #include "platform/Hints.h"
@@ -27,6 +28,7 @@ TAxGarvex::TAxGarvex(platform::Dialogs& dialogs, QWidget* parent)
     setWindowTitle(QStringLiteral("Saisie des Fiches Garvex & Kundor"));
     buildForm();
     styleForm();
+    Shortcuts = new TShortcuts(*this);
     Timer1 = new QTimer(this);
     Timer1->setInterval(TimerInterval);
     connect(Timer1, &QTimer::timeout, this, &TAxGarvex::Timer1Timer);
@@ -84,6 +86,7 @@ void TAxGarvex::buildForm() {
     LbIDCustomer = Require<QLabel>(client, "LbIDCustomer");
     LbVersion = Require<QLabel>(client, "LbVersion");
     LbInfoTimer = Require<QLabel>(client, "LbInfoTimer");
+    LbStatus = Require<QLabel>(client, "LbStatus");
 }
 
 namespace {
@@ -165,10 +168,12 @@ void TAxGarvex::styleForm() {
 
     // Server texts may hold markup: the status labels show them as they are.
     for (QLabel* label : {LbDebugInfo0, LbDebugInfo1, LbDebugInfo2, LbDebugInfo3, LbHttpRoot, LbBaseHRef,
-                          LbIdTVO, LbIDCustomer, LbVersion, LbInfoTimer, LbSplash, LbConcession})
+                          LbIdTVO, LbIDCustomer, LbVersion, LbInfoTimer, LbSplash, LbConcession, LbStatus})
         label->setTextFormat(Qt::PlainText);
     LbDebugInfo0->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setTextColor(LbDebugInfo0, QColor(200, 0, 0));
+    LbStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setTextColor(LbStatus, QColor(0, 100, 40));
     QFont small = font();
     small.setPointSize(8);
     for (QLabel* label : {LbDebugInfo1, LbDebugInfo2, LbDebugInfo3, LbHttpRoot, LbBaseHRef, LbIdTVO,

@@ -25,6 +25,8 @@ class Requests;
 
 namespace app {
 
+class TShortcuts;
+
 class TAxGarvex : public QMainWindow, public server::RequestHost {
     Q_OBJECT
 public:
@@ -88,6 +90,9 @@ public:
     // The taller window with the debug strip for a super-administrator, or the warning line
     // moved up beside the record buttons for anyone else.
     void ShowDiagnostics(bool superAdmin);
+    // What went well, in the warning line's place while that is empty: a problem or the next
+    // record's load takes it away. Never read as a request's outcome.
+    void ShowStatus(const QString& text);
 
     // server::RequestHost
     void SetWarningLine(const QString& text) override;
@@ -109,7 +114,8 @@ public:
     QFrame *Panel1, *PanelSplash, *Shape1;
     QLabel *ImageSplash, *LbSplash, *LbConcession;
     QLabel *LbDebugInfo0, *LbDebugInfo1, *LbDebugInfo2, *LbDebugInfo3, *LbHttpRoot, *LbBaseHRef, *LbIdTVO,
-        *LbIDCustomer, *LbVersion, *LbInfoTimer;
+        *LbIDCustomer, *LbVersion, *LbInfoTimer, *LbStatus;
+    TShortcuts* Shortcuts;
 
 protected:
     void changeEvent(QEvent* event) override;

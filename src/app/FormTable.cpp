@@ -48,6 +48,7 @@ constexpr platform::ControlRow kMainForm[] = {
     {K::Button, "JvXPNext", "", 888, 616, 104, 30, ">> Enrg.Suiv.", "enregistrement suivant"},
 
     {K::Label, "LbDebugInfo0", "", 8, 616, 760, 30},
+    {K::Label, "LbStatus", "", 8, 616, 760, 30},
     {K::Label, "LbDebugInfo1", "", 8, 670, 600, 16},
     {K::Label, "LbDebugInfo2", "", 8, 686, 600, 16},
     {K::Label, "LbDebugInfo3", "", 8, 702, 600, 16},

@@ -114,6 +114,7 @@ void TAxGarvex::ShowSplash() {
     LbConcession->setVisible(!ownLogo);
     if (!ownLogo) LbConcession->setText(State.UserConcession);
     Panel1->hide();
+    LbStatus->clear(); // said of the record being replaced
     PanelSplash->show();
     // Painted at once: letting the event loop run here would let the timer start the first load
     // in the middle of start-up.

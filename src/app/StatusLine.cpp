@@ -9,6 +9,7 @@
 namespace app {
 
 void TAxGarvex::SetWarningLine(const QString& text) {
+    if (!text.isEmpty()) LbStatus->clear();
     m_warningLine = text;
     showWarningLine();
     PanelWarning->setVisible(!text.isEmpty());
@@ -68,7 +69,12 @@ void TAxGarvex::ShowDiagnostics(bool superAdmin) {
     }
     for (QLabel* label : {LbDebugInfo0, LbDebugInfo1, LbDebugInfo2, LbDebugInfo3, LbHttpRoot, LbBaseHRef})
         label->setVisible(superAdmin || label == LbDebugInfo0);
+    LbStatus->setGeometry(LbDebugInfo0->geometry());
     showWarningLine(); // on its new width
+}
+
+void TAxGarvex::ShowStatus(const QString& text) {
+    LbStatus->setText(text);
 }
 
 } // namespace app

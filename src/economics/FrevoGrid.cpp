@@ -67,6 +67,10 @@ TFrevoGrid::TFrevoGrid(app::TAxGarvex& form) : QObject(&form), F(form) {
         ngFrevoEdit(line, column, text);
     };
     ngFrevo->StateClicked = [this](int line) { ngFrevoCellClick(line); };
+    // Insert on the new-row line adds the cost as a click on its icon does; never a deletion.
+    ngFrevo->InsertPressed = [this](int line) {
+        if (F.State.FrevoRows[line].State == NewRow) ngFrevoCellClick(line);
+    };
     ngFrevo->BeforeSelect = [this](int line) { return ngFrevoBeforeSelect(line); };
     ngFrevo->CellBackground = [this](int line, int column) -> QColor {
         const TsLine& l = F.State.FrevoRows[line];

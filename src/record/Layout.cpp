@@ -237,6 +237,7 @@ void TLayout::readRecordValues() {
             platform::StrToDateDef(server::XmlValue(record, "DateLivraison"), 0);
         if (delivered != 0 && delivered < s.LimiteDateVerrouVNVO) {
             s.LockByDate = true;
+            s.DeliveredOn = delivered;
             s.RecordEditable = false;
         }
         s.RecordInScope = s.RecordEditable;

@@ -363,6 +363,11 @@ void TLineGrid::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Insert && InsertPressed && currentIndex().isValid()) {
+        InsertPressed(LineOf(currentIndex().row()));
+        event->accept();
+        return;
+    }
     if (CardMode() && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
         moveInCard(event->key() == Qt::Key_Tab ? 1 : -1);
         event->accept();

@@ -63,6 +63,8 @@ public:
     // A cell's text typed or chosen in its editor, for the owner to record.
     std::function<void(int line, int column, const QString& text)> CellEdited;
     std::function<void(int line)> StateClicked;
+    // The Insert key pressed on a line: the owner's keyboard way to add one.
+    std::function<void(int line)> InsertPressed;
     // Asked before the selection moves to another line; false keeps it where it is.
     std::function<bool(int line)> BeforeSelect;
     // After each edit in a cell's editor, accepted or not.

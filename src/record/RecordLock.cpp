@@ -8,8 +8,9 @@ namespace record {
 QString LockMessage(const RecordState& s) {
     if (s.ReadOnlyUser) return QStringLiteral("Enregistrement verrouillé, accès en lecture seule");
     if (s.LockByDate)
-        return QStringLiteral("Enregistrement verrouillé, Date Livraison antérieure au ") +
-               platform::DateToStr(s.LimiteDateVerrouVNVO);
+        return QStringLiteral("Livré le ") + platform::DateToStr(s.DeliveredOn) +
+               QStringLiteral(", avant la date de verrouillage du ") + platform::DateToStr(s.LimiteDateVerrouVNVO);
+    if (!s.RecordInScope && s.RecordKind != KindCL) return QStringLiteral("Véhicule d'un autre site");
     return QStringLiteral("Enregistrement verrouillé");
 }
 

@@ -29,6 +29,7 @@ struct RecordState {
     QString CurrentSite, RecordOwner, RecordFrevo;
     double TauxTVA = 19.6; // VAT rate of the margins, percent: the server's Opt_TauxTVA when it gives one
 
+    platform::TDateTime DeliveredOn = 0; // the vehicle's delivery date, which the date lock names
     platform::TDateTime LimiteDateDeb = 0, LimiteDateDebFrevo = 0, LimiteDateDebKundor = 0,
                         LimiteDateVerrouVNVO = 0, ServerNow = 0, LimiteDateFin = 0;
 

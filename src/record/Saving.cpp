@@ -312,6 +312,8 @@ bool TRecordCommands::SaveChanges() {
     if (m_reloadOwed && !failed) JvXPBtnActualizeClick();
     if (defaultCursor || failed) F.Dialogs.SetCursor(platform::Cursor::Default);
     F.PendingChanged();
+    if (sent && !failed)
+        F.ShowStatus(QStringLiteral("Fiche enregistrée à ") + platform::FormatDateTime(u"hh:nn", platform::Now()));
     return !sent || !failed;
 }
 

@@ -2,10 +2,12 @@
 
 #include "app/AxGarvex.h"
 #include "app/IniStore.h"
+#include "app/Shortcuts.h"
 #include "lists/ReferenceLists.h"
 #include "platform/Controls.h"
 #include "record/RecordModel.h"
 #include "search/SearchGrid.h"
+#include "search/SearchKeys.h"
 #include "server/Requests.h"
 
 #include <QComboBox>
@@ -106,10 +108,13 @@ TSearchPanel::TSearchPanel(app::TAxGarvex& form) : F(form) {
     connect(F.JvXPNext, &QPushButton::clicked, this, &TSearchPanel::JvXPNextClick);
     connect(F.JvXPPrev, &QPushButton::clicked, this, &TSearchPanel::JvXPPrevClick);
     F.HttpGetSearchInfo = [this](int extraRows) { HttpGetSearchInfo(extraRows); };
+    F.Shortcuts->OpenSearch = [this] { OpenForTyping(); };
+    new TSearchKeys(form, *this);
 }
 
 TSearchPanel::~TSearchPanel() {
     F.HttpGetSearchInfo = {};
+    F.Shortcuts->OpenSearch = {};
     for (QWidget* control : std::initializer_list<QWidget*>{ncbSearch, ncbSite, ncbTypeVO})
         platform::SetOnChange(control, {});
 }
@@ -150,13 +155,17 @@ bool TSearchPanel::customerRecord() const {
 }
 
 void TSearchPanel::JvXPBtnSearchClick() {
+    togglePanel(F.Dialogs.CtrlHeld());
+}
+
+void TSearchPanel::togglePanel(bool preset) {
     if (ncbTypeVO->count() == 0 || ncbInfoSearch->text() != F.State.RecordKind) prepare();
     QWidget* panel = F.Panel1;
     const QPushButton* button = F.JvXPBtnSearch;
     panel->move(panel->x(), button->y() + qRound(button->height() * 2 / 3.0));
     panel->raise();
     panel->setHidden(!panel->isHidden());
-    if (F.Dialogs.CtrlHeld() && !panel->isHidden()) {
+    if (preset && !panel->isHidden()) {
         if (!PresetSearch) F.State.SearchCountdown = 2;
         ncbSearch->clear();
         PresetSearch = true;

@@ -45,6 +45,9 @@ public:
     QLabel* ActiveSearchLabel = nullptr;
 
     void JvXPBtnSearchClick();
+    // Ctrl+F: the panel opens as a plain click opens it (the key's Ctrl asks for no preset
+    // search), or stays open, with the cursor in its text box.
+    void OpenForTyping();
     void BtnActivate(QLabel* label, QPushButton* button);
     void HttpGetSearchInfo(int extraRows);
     void ngSearchCellClick(int column, int row);
@@ -73,6 +76,9 @@ private:
     // A click on a kind's label or button.
     void chooseKind(QLabel* label, QPushButton* button);
     bool customerRecord() const;
+    // Shows or hides the panel; `preset` (the button clicked with Ctrl held) searches by the
+    // INI file's criteria.
+    void togglePanel(bool preset);
     void prepare();
     void placeKinds(bool customer);
     void fillList(QComboBox* box, const QString& type, const QString& remembered);

@@ -100,16 +100,17 @@ TEST_F(WindowTest, UpdateHintsThereAndBack) {
     auto w = Open();
     QPushButton* buttons[] = {w->JvXPBtnActualize, w->JvXPBtnNewVO, w->JvXPBtnPrint,
                               w->JvXPBtnSuppr,     w->JvXPNext,     w->JvXPPrev};
-    const QString designed[] = {"rechargement des informations du véhicule",
-                                "nouveau véhicule",
-                                "impression de la fiche du véhicule",
-                                "suppression de l'enregistrement",
+    // The keys the record buttons answer to end their hints; the word swap leaves them alone.
+    const QString designed[] = {"rechargement des informations du véhicule (F5, Alt+A)",
+                                "nouveau véhicule (Ctrl+N)",
+                                "impression de la fiche du véhicule (Ctrl+P, Alt+I)",
+                                "suppression de l'enregistrement (Alt+S)",
                                 "enregistrement suivant",
                                 "enregistrement précédent"};
-    const QString customer[] = {"rechargement des informations du client",
-                                "nouveau client",
-                                "impression de la fiche du client",
-                                "suppression de l'enregistrement",
+    const QString customer[] = {"rechargement des informations du client (F5, Alt+A)",
+                                "nouveau client (Ctrl+N)",
+                                "impression de la fiche du client (Ctrl+P, Alt+I)",
+                                "suppression de l'enregistrement (Alt+S)",
                                 "enregistrement suivant",
                                 "enregistrement précédent"};
     w->UpdateHints(true);

@@ -536,8 +536,7 @@ TEST_F(PhotoTab, ALockedVehiclesPhotosStayAsStored) {
         EXPECT_TRUE(TakeRequests("AxInsert").empty());
         EXPECT_EQ(Links().size(), 2);
         EXPECT_EQ(VehicleDefault(), Name(1));
-        EXPECT_TRUE(w->window.WarningLine().startsWith("Enregistrement verrouillé"))
-            << w->window.WarningLine().toStdString();
+        EXPECT_EQ(w->window.WarningLine(), record::LockMessage(w->window.State));
         Sql("UPDATE Users SET UserSite='#'; UPDATE OptDates SET Opt_LimiteDateVerrouVNVO=NULL;");
     }
     // Back in reach, the buttons come back with the next load.

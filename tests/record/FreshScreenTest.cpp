@@ -5,6 +5,7 @@
 #include "platform/Controls.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Widgets.h"
+#include "record/RecordLock.h"
 #include "support/DemoWindow.h"
 #include "support/FixtureServer.h"
 #include "webserver/DemoLoader.h"
@@ -138,7 +139,7 @@ public:
     void Loaded(Record r) {
         const QString warning = w->window.WarningLine();
         ASSERT_TRUE(warning.isEmpty() ||
-                    (r == LockedVO && warning.startsWith(QStringLiteral("Enregistrement verrouillé"))))
+                    (r == LockedVO && warning == record::LockMessage(w->window.State)))
             << warning.toStdString();
     }
 
@@ -244,7 +245,7 @@ const Road kRoads[] = {
      [](Dealership& d) {
          d.Tab(4);
          d.TouchLocked();
-         ASSERT_TRUE(d.w->window.WarningLine().startsWith(QStringLiteral("Enregistrement verrouillé")));
+         ASSERT_EQ(d.w->window.WarningLine(), record::LockMessage(d.w->window.State));
          d.w->window.JvXPBtnNewVO->click();
      },
      std::nullopt,

@@ -385,9 +385,9 @@ TEST_F(SavingTest, TheLockRefusesKeysAndChangesWithItsMessage) {
         QString message;
     } cases[] = {
         {"delivered before the lock date", "UPDATE tVehicles SET DateLivraison='2009-01-10' WHERE idTVO=21;",
-         "21", "", 3, "NVO", "Enregistrement verrouillé, Date Livraison antérieure au 01/02/2009"},
+         "21", "", 3, "NVO", "Livré le 10/01/2009, avant la date de verrouillage du 01/02/2009"},
         {"a site not the user's", "UPDATE Users SET UserSite='SUD';", "12", "", 1, "NVO",
-         "Enregistrement verrouillé"},
+         "Véhicule d'un autre site"},
         {"delivered on the lock date", "UPDATE tVehicles SET DateLivraison='2009-02-01' WHERE idTVO=21;",
          "21", "", 3, "NVO", ""},
         {"a customer of another site", "UPDATE Users SET UserSite='SUD';", "", "30", 7, "CliNom", ""},
