@@ -312,8 +312,12 @@ bool TRecordCommands::SaveChanges() {
     if (m_reloadOwed && !failed) JvXPBtnActualizeClick();
     if (defaultCursor || failed) F.Dialogs.SetCursor(platform::Cursor::Default);
     F.PendingChanged();
+    // A save kept in the queue while the server is out is no stored one: the status says so.
+    const QString at = platform::FormatDateTime(u"hh:nn", platform::Now());
     if (sent && !failed)
-        F.ShowStatus(QStringLiteral("Fiche enregistrée à ") + platform::FormatDateTime(u"hh:nn", platform::Now()));
+        F.ShowStatus(Queue.Count() > 0 ? QStringLiteral("Fiche gardée à ") + at +
+                                             QStringLiteral(", envoyée au retour du serveur")
+                                       : QStringLiteral("Fiche enregistrée à ") + at);
     return !sent || !failed;
 }
 

@@ -253,11 +253,19 @@ TEST_F(KeyboardTest, ASaveSaysWhenItWasDoneAndAFailureTakesItsPlace) {
     EXPECT_EQ(Status(), "Fiche enregistrée à 10:42");
 
     // A problem goes to the red line alone.
-    web.stop();
+    Sql("CREATE TRIGGER refuse BEFORE UPDATE ON tVehicles BEGIN SELECT RAISE(ABORT, 'fiche bloquée'); END;");
     TypeKeys(km, "45130");
     Press(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_NE(W().WarningLine(), "");
+    EXPECT_TRUE(W().WarningLine().contains("fiche bloquée")) << W().WarningLine().toStdString();
     EXPECT_EQ(Status(), "");
+    Sql("DROP TRIGGER refuse;");
+
+    // With the server out, the save is kept to be sent at its return, and says so.
+    web.stop();
+    TypeKeys(km, "45140");
+    Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(W().WarningLine(), "");
+    EXPECT_EQ(Status(), "Fiche gardée à 10:50, envoyée au retour du serveur");
 }
 
 TEST_F(KeyboardTest, ReloadingTakesTheSaveTextAway) {
